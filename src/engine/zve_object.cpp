@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 #include <cstdio>
 
-#include "globals.h"
+#include "engine/zvengine.h"
 
 SDL_Rect src;
 SDL_Rect dest;

@@ -23,6 +23,10 @@ const int MOVE_NONE = 17;
 const int ZVE_SETS = 20;
 const int ZVE_FRAMES_PER_SET = 5;
 
+// The rectangles of the last blit (src/engine/zve_object.cpp); Draw fills both.
+extern SDL_Rect src;
+extern SDL_Rect dest;
+
 class zve_Object
 {
 public:

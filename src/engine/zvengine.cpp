@@ -7,7 +7,6 @@
 #include <malloc.h>
 
 #include "engine/tools.h"
-#include "globals.h"
 
 SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;

@@ -2,7 +2,15 @@
 #ifndef ZVENGINE_H
 #define ZVENGINE_H
 
+#include <SDL.h>
+
 #include "engine/zve_object.h"
+
+// ---- The engine's globals (src/engine/zvengine.cpp) ----
+
+extern SDL_Surface* zve_screen;         // the display surface; null until zve_Init sets it
+extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
+extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
 
 // Address that the start-up failure messages ask players to write to.
 #define ZVE_SUPPORT_ADDRESS "support@zarvell2.example"

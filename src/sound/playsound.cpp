@@ -5,11 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "globals.h"
-
 SoundSlot sounds[SOUND_SLOTS];
 // Swappable so that a test can see what a failed allocation does.
 void* (*soundAlloc)(size_t size) = malloc;
+
+void SetSoundFormat(SDL_AudioSpec& spec)
+{
+    spec.freq = SOUND_FREQUENCY;
+    spec.format = SOUND_FORMAT;
+    spec.channels = SOUND_CHANNELS;
+    spec.samples = SOUND_SAMPLES;
+    spec.callback = mixaudio;
+    spec.userdata = NULL;
+}
 
 void PlaySound(const char* file)
 {
@@ -35,7 +43,7 @@ void PlaySound(const char* file)
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq,
-                          AUDIO_S16LSB, 2, 22050) < 0) {
+                          SOUND_FORMAT, SOUND_CHANNELS, SOUND_FREQUENCY) < 0) {
         fprintf(stderr, "Couldn't convert %s: %s\n", file, SDL_GetError());
         SDL_FreeWAV(data);
         return;

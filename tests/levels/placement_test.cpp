@@ -6,7 +6,7 @@
 
 #include "engine/tools.h"
 #include "fixtures.h"
-#include "game/zarvell2.h"
+#include "levels/levels.h"
 #include "globals.h"
 
 namespace {
