@@ -1,8 +1,5 @@
 // Fairness report: a search player tries every level on many seeds without the c key and prints what it reached.
 #include <SDL.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "human_report.h"
 #include "keyscript.h"
 #include "play.h"
 #include "search.h"
+#include "share.h"
+#include "windows.h"
 
 namespace {
 
@@ -30,6 +30,10 @@ struct Options
     int jobs = 1;         // processes sharing the seeds
     bool scripts = false; // print the key script of every finished seed
     std::string replay;   // replay this script instead of searching
+    bool human = false;   // play the human model instead of searching
+    int trials = 1;       // human model: trials of each level and seed
+    HumanOptions person;
+    bool windows = false; // print the take-off windows instead
 };
 
 const int FIRST_WIDTH = 10;  // the beam of the first try; each retry is four times wider
@@ -219,9 +223,15 @@ void Usage(const char* name)
     fprintf(stderr,
             "usage: %s [--levels 1,2,3] [--seeds 1-20] [--budget N] [--jobs N] [--scripts]\n"
             "       %s --levels L --seeds S --replay \"R30 RU1 R45 -3\"\n"
+            "       %s --human [--with-c] [--reaction 8] [--jitter 1] [--levels 1,2,3] [--seeds 1-20]\n"
+            "              [--trials 5] [--jobs N]\n"
+            "       %s --windows [--levels 1,2,3]\n"
             "Run from the folder that holds data/. The search plays without the c key; --budget is the\n"
-            "widest beam it may try (it starts at %d and widens fourfold after a failure).\n",
-            name, name, FIRST_WIDTH);
+            "widest beam it may try (it starts at %d and widens fourfold after a failure). --human plays\n"
+            "a model of a person instead: it sees the screen --reaction frames late and presses every key\n"
+            "up to --jitter frames early or late. --windows prints, for every jump a level needs, the\n"
+            "frames on which pressing up still makes it.\n",
+            name, name, name, name, FIRST_WIDTH);
 }
 
 // A seed's record for the summary, one line: "= level seed finished frames least width simulated seconds".
@@ -241,24 +251,6 @@ bool ParseRecord(const std::string& line, SeedOutcome& o)
         return false;
     o.finished = finished != 0;
     return true;
-}
-
-// Runs the tasks given to worker `index` of `jobs`, writing each one's record,
-// its lines of the report and a line "." to `fd`.
-void Work(const std::vector<std::pair<int, int>>& tasks, int index, int jobs, const Options& opt, int fd)
-{
-    StartEngine();
-    for (size_t t = index; t < tasks.size(); t += jobs) {
-        std::string text;
-        SeedOutcome o = RunSeed(tasks[t].first, tasks[t].second, opt, text);
-        std::string block = Record(o) + text + ".\n";
-        for (size_t done = 0; done < block.size();) {
-            ssize_t n = write(fd, block.data() + done, block.size() - done);
-            if (n <= 0)
-                exit(1);
-            done += n;
-        }
-    }
 }
 
 double Median(std::vector<int> v)
@@ -334,15 +326,34 @@ int main(int argc, char** argv)
             opt.scripts = true;
         } else if (a == "--replay" && more) {
             opt.replay = argv[++i];
+        } else if (a == "--human") {
+            opt.human = true;
+        } else if (a == "--with-c") {
+            opt.person.withC = true;
+        } else if (a == "--reaction" && more) {
+            opt.person.reaction = atoi(argv[++i]);
+        } else if (a == "--jitter" && more) {
+            opt.person.jitter = atoi(argv[++i]);
+        } else if (a == "--trials" && more) {
+            opt.trials = atoi(argv[++i]);
+        } else if (a == "--windows") {
+            opt.windows = true;
         } else {
             Usage(argv[0]);
             return 2;
         }
     }
-    if (opt.budget < 1 || opt.jobs < 1) {
+    if (opt.budget < 1 || opt.jobs < 1 || opt.trials < 1 || opt.person.reaction < 0 || opt.person.jitter < 0 ||
+        opt.person.jitter > 3 || (opt.human && opt.windows)) {
         Usage(argv[0]);
         return 2;
     }
+    if (opt.windows) {
+        StartEngine();
+        return PrintWindows(opt.levels) ? 0 : 1;
+    }
+    if (opt.human)
+        return HumanReport(opt.levels, opt.seeds, opt.trials, opt.jobs, opt.person) ? 0 : 1;
 
     if (!opt.replay.empty()) {
         std::vector<unsigned> keys;
@@ -366,81 +377,22 @@ int main(int argc, char** argv)
     fflush(stdout);
     auto t0 = std::chrono::steady_clock::now();
 
-    // Each worker is a process of its own, with its own SDL and game state;
-    // the report gathers their blocks as they come.
-    int jobs = std::min<int>(opt.jobs, tasks.size());
-    std::vector<int> fds;
-    std::vector<pid_t> pids;
-    for (int k = 0; k < jobs; k++) {
-        int p[2];
-        if (pipe(p) != 0) {
-            perror("pipe");
-            return 1;
-        }
-        fflush(stdout);
-        pid_t pid = fork();
-        if (pid < 0) {
-            perror("fork");
-            return 1;
-        }
-        if (pid == 0) {
-            close(p[0]);
-            for (int fd : fds)
-                close(fd);
-            Work(tasks, k, jobs, opt, p[1]);
-            close(p[1]);
-            _exit(0);
-        }
-        close(p[1]);
-        fds.push_back(p[0]);
-        pids.push_back(pid);
-    }
-
     std::vector<SeedOutcome> outcomes;
-    std::vector<std::string> pending(jobs);
-    int open = jobs;
-    while (open > 0) {
-        std::vector<pollfd> polls;
-        for (int fd : fds)
-            polls.push_back({fd, POLLIN, 0});
-        if (poll(polls.data(), polls.size(), -1) < 0) {
-            perror("poll");
-            return 1;
-        }
-        for (int k = 0; k < jobs; k++) {
-            if (fds[k] < 0 || !(polls[k].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            char buffer[4096];
-            ssize_t n = read(fds[k], buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fds[k]);
-                fds[k] = -1;
-                open--;
-                continue;
-            }
-            pending[k].append(buffer, n);
-            // A block: the record, the report's lines, then ".".
-            size_t endOfBlock;
-            while ((endOfBlock = pending[k].find("\n.\n")) != std::string::npos) {
-                std::string block = pending[k].substr(0, endOfBlock + 1);
-                pending[k].erase(0, endOfBlock + 3);
-                size_t firstLine = block.find('\n');
-                SeedOutcome o;
-                if (ParseRecord(block.substr(0, firstLine), o))
-                    outcomes.push_back(o);
-                fputs(block.c_str() + firstLine + 1, stdout);
-                fflush(stdout);
-            }
-        }
-    }
-    bool allWorked = true;
-    for (pid_t pid : pids) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        allWorked = allWorked && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    if (!allWorked || outcomes.size() != tasks.size())
+    bool allWorked = Share(opt.jobs, tasks.size(), [&](size_t t) {
+        std::string text;
+        SeedOutcome o = RunSeed(tasks[t].first, tasks[t].second, opt, text);
+        return Record(o) + text;
+    }, [&](const std::string& block) {
+        size_t firstLine = block.find('\n');
+        SeedOutcome o;
+        if (ParseRecord(block.substr(0, firstLine), o))
+            outcomes.push_back(o);
+        fputs(block.c_str() + firstLine + 1, stdout);
+        fflush(stdout);
+    });
+    if (outcomes.size() != tasks.size())
         fprintf(stderr, "a worker failed: %zu of %zu seeds reported\n", outcomes.size(), tasks.size());
+    int jobs = std::min<int>(opt.jobs, tasks.size());
 
     PrintSummary(outcomes, opt);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

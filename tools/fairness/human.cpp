@@ -1,0 +1,315 @@
+// The human model: it sees the screen as it was some frames ago, plans short lines of held keys on its picture of the game, and presses them with jitter.
+#include "human.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "game/rules.h"
+#include "globals.h"
+#include "keyscript.h"
+#include "model.h"
+#include "play.h"
+
+namespace {
+
+const int BLOCK = 4;         // a key is held at least this long, and the player plans again this often
+const int DEPTH = 3;         // blocks a line chooses before it settles into its last keys
+const int HORIZON = 40;      // frames a line is followed from where it starts
+const int SETTLE = 60;       // frames more it may take to come down onto a platform
+const int DRAWS = 8;         // imagined jitter draws a surviving line is tried with
+const int CANDIDATES = 10;   // surviving lines tried against jitter, the furthest first
+
+// A line of play: a few blocks of keys, then keys held to the end of the horizon.
+struct Line
+{
+    std::vector<unsigned> blocks;
+    unsigned rest = 0;
+};
+
+struct Judged
+{
+    Line line;
+    bool survived = false;
+    int alive = 0;       // frames it lived
+    int progress = 0;    // location where it ended
+    int robust = 0;      // imagined jitter draws it survived
+};
+
+// The keys a line holds on every frame from the decision on: the keys already
+// in force for `lead` frames, then the blocks, then its last keys.
+std::vector<unsigned> Frames(const Line& line, unsigned before, int lead)
+{
+    std::vector<unsigned> keys(lead, before);
+    for (unsigned b : line.blocks)
+        keys.insert(keys.end(), BLOCK, b);
+    keys.resize(lead + HORIZON + SETTLE, line.rest);
+    return keys;
+}
+
+// The same keys with every change moved by -jitter..+jitter frames, in order.
+std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> shift(-jitter, jitter);
+    std::vector<unsigned> out(keys.size());
+    int from = 0;
+    unsigned held = keys[0];
+    for (size_t i = 1; i <= keys.size(); i++) {
+        if (i < keys.size() && keys[i] == keys[i - 1])
+            continue;
+        int at = (int)keys.size();
+        if (i < keys.size())
+            at = std::clamp((int)i + shift(random), from + 1, (int)keys.size());
+        std::fill(out.begin() + from, out.begin() + at, held);
+        from = at;
+        if (i < keys.size())
+            held = keys[i];
+    }
+    return out;
+}
+
+// Follows keys on the model from `start`; a line survives if it lives through
+// the horizon and then comes down safely, or reaches the end of the level.
+Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& keys, int lead, int end)
+{
+    Judged j;
+    for (size_t f = 0; f < keys.size(); f++) {
+        if (Step(p, s, keys[f]) != STEP_ALIVE) {
+            j.alive = (int)f;
+            j.progress = s.location;
+            return j;
+        }
+        if (s.location >= end || ((int)f + 1 >= lead + HORIZON && !s.jumping && !s.falling))
+            break;
+    }
+    j.survived = true;
+    j.alive = (int)keys.size();
+    j.progress = s.location;
+    return j;
+}
+
+// The keys worth trying in each state: up only acts from the ground, down only on a rising jump.
+std::vector<unsigned> Choices(const ModelState& s)
+{
+    if (!s.jumping && !s.falling)
+        return {HOLD_RIGHT, HOLD_RIGHT | HOLD_UP, 0, HOLD_UP, HOLD_LEFT};
+    if (s.jumping)
+        return {HOLD_RIGHT, HOLD_RIGHT | HOLD_DOWN, 0, HOLD_LEFT};
+    return {HOLD_RIGHT, 0, HOLD_LEFT};
+}
+
+class Planner
+{
+public:
+    Planner(const ModelPlayer& p, int end, unsigned always) : p(p), end(end), always(always) {}
+
+    // Every line of DEPTH blocks, each followed by walking on or by standing,
+    // from the state at the decision, `lead` frames before the first block.
+    std::vector<Judged> Lines(const ModelState& start, unsigned before, int lead)
+    {
+        lines.clear();
+        ModelState s = start;
+        for (int f = 0; f < lead; f++)
+            if (Step(p, s, before) != STEP_ALIVE) {
+                // Too late for anything: whatever it does now, it dies.
+                Judged j;
+                j.line.blocks = {before};
+                lines.push_back(j);
+                return lines;
+            }
+        Line prefix;
+        Grow(start, s, before, lead, prefix);
+        return lines;
+    }
+
+private:
+    void Grow(const ModelState& start, const ModelState& s, unsigned before, int lead, Line& prefix)
+    {
+        if ((int)prefix.blocks.size() == DEPTH) {
+            for (unsigned rest : {(unsigned)HOLD_RIGHT, 0u}) {
+                Line line = prefix;
+                line.rest = rest | always;
+                Judged j = Follow(p, start, Frames(line, before, lead), lead, end);
+                j.line = line;
+                lines.push_back(j);
+            }
+            return;
+        }
+        for (unsigned keys : Choices(s)) {
+            keys |= always;
+            ModelState n = s;
+            bool alive = true;
+            for (int f = 0; f < BLOCK && alive; f++)
+                alive = Step(p, n, keys) == STEP_ALIVE;
+            prefix.blocks.push_back(keys);
+            if (alive && n.location < end) {
+                Grow(start, n, before, lead, prefix);
+            } else {
+                Line line = prefix;
+                line.rest = keys;
+                Judged j = Follow(p, start, Frames(line, before, lead), lead, end);
+                j.line = line;
+                lines.push_back(j);
+            }
+            prefix.blocks.pop_back();
+        }
+    }
+
+    ModelPlayer p;
+    int end;
+    unsigned always;
+    std::vector<Judged> lines;
+};
+
+// Picks the line to play: of those that survive, the one that survives most
+// imagined jitter draws, then the furthest; if none survives, the one that
+// lives longest.
+Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& start, unsigned before, int lead,
+            int end, int jitter, std::mt19937& imagine)
+{
+    std::sort(lines.begin(), lines.end(), [](const Judged& a, const Judged& b) {
+        if (a.survived != b.survived) return a.survived;
+        if (a.survived) return a.progress > b.progress;
+        if (a.alive != b.alive) return a.alive > b.alive;
+        return a.progress > b.progress;
+    });
+    if (!lines[0].survived || jitter == 0)
+        return lines[0].line;
+    Judged* best = nullptr;
+    for (int c = 0; c < CANDIDATES && c < (int)lines.size() && lines[c].survived; c++) {
+        Judged& j = lines[c];
+        std::vector<unsigned> keys = Frames(j.line, before, lead);
+        for (int d = 0; d < DRAWS; d++)
+            j.robust += Follow(p, start, Shaken(keys, jitter, imagine), lead, end).survived;
+        if (!best || j.robust > best->robust)
+            best = &j;
+        if (j.robust == DRAWS)
+            break;
+    }
+    return best->line;
+}
+
+// Where a platform entry lies, for reports: its layout row and world position.
+std::string DescribePlatform(int entry)
+{
+    char text[80];
+    snprintf(text, sizeof text, "row %d (x %d, y %d)", rowOf[entry], object[entry].GetX() + location,
+             object[entry].GetY());
+    return text;
+}
+
+// The platform the player stands on now, or -1.
+int PlatformUnderPlayer()
+{
+    int bottom = player.GetY() + player.GetHeight();
+    for (int i = 0; i < numObjects; i++) {
+        const zve_Object& o = object[i];
+        if (o.GetStatus() == STATUS_PLATFORM && o.GetY() == bottom && o.GetX() <= player.GetX() + player.GetWidth() + SCROLL_STEP &&
+            o.GetX() + o.GetWidth() + SCROLL_STEP >= player.GetX())
+            return i;
+    }
+    return -1;
+}
+
+// The first platform to the right of `entry` in the world, or -1.
+int NextPlatform(int entry)
+{
+    int best = -1;
+    for (int i = 0; i < numObjects; i++)
+        if (object[i].GetStatus() == STATUS_PLATFORM && object[i].GetX() > object[entry].GetX() &&
+            (best < 0 || object[i].GetX() < object[best].GetX()))
+            best = i;
+    return best;
+}
+
+std::string DescribeDeath(int lastPlatform)
+{
+    if (killer >= 0)
+        return "sheller on " + DescribePlatform(platformOf[killer]);
+    if (lastPlatform < 0)
+        return "fall before the first platform";
+    int next = NextPlatform(lastPlatform);
+    return "fall between " + DescribePlatform(lastPlatform) + " and " +
+           (next < 0 ? std::string("the end") : DescribePlatform(next));
+}
+
+}  // namespace
+
+HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o)
+{
+    HumanTrial result;
+    BuildLevel(number, seed);
+    searching = true;  // a death ends the trial: no need to rebuild the level
+    const int end = levelEnd;
+    const int limit = 3 * ((end + SCROLL_STEP - 1) / SCROLL_STEP);
+    const unsigned always = o.withC ? (unsigned)HOLD_C : 0u;
+    const ModelPlayer me = SeePlayer();
+
+    // Streams of the trial's own: the hands' jitter, and the jitter it imagines.
+    std::seed_seq motorSeed{number, (int)seed, trial, 1};
+    std::seed_seq imagineSeed{number, (int)seed, trial, 2};
+    std::mt19937 motor(motorSeed), imagine(imagineSeed);
+    std::uniform_int_distribution<int> shift(-o.jitter, o.jitter);
+
+    std::vector<ModelState> seen;      // what the screen showed at the start of each frame
+    std::vector<unsigned> intended;    // the keys it meant to hold on each frame
+    std::vector<unsigned> blockKeys;   // each decided block's keys...
+    std::vector<int> pressedAt;        // ...and the frame its change really happened
+    Planner planner(me, end, always);
+    int lastPlatform = -1;
+
+    for (int f = 0; f < limit; f++) {
+        seen.push_back(SeeGame());
+        if (f % BLOCK == 0) {
+            // Decide the block that starts `jitter` frames from now, from the
+            // game as it was `reaction` frames ago and the keys meant since.
+            int from = std::max(0, f - o.reaction);
+            ModelState now = seen[from];
+            for (int g = from; g < f; g++)
+                Step(me, now, intended[g]);
+            int lead = o.jitter;
+            unsigned before = intended.empty() ? always : intended.back();
+            intended.resize(f + lead, before);
+            std::vector<Judged> lines = planner.Lines(now, before, lead);
+            Line line = Choose(lines, me, now, before, lead, end, o.jitter, imagine);
+            unsigned keys = line.blocks[0];
+            intended.insert(intended.end(), BLOCK, keys);
+            int at = f + lead;
+            if (keys != before)
+                at += shift(motor);
+            if (!pressedAt.empty())
+                at = std::max(at, pressedAt.back() + 1);
+            blockKeys.push_back(keys);
+            pressedAt.push_back(at);
+        }
+        unsigned keys = always;
+        for (int k = (int)blockKeys.size() - 1; k >= 0; k--)
+            if (pressedAt[k] <= f) {
+                keys = blockKeys[k];
+                break;
+            }
+
+        result.frames = f + 1;
+        if (!Frame(keys)) {
+            result.death = DescribeDeath(lastPlatform);
+            result.deathX = location + player.GetX();
+            break;
+        }
+        if (mode == MODE_INTRO) {
+            result.finished = true;
+            break;
+        }
+        if (!falling) {
+            int under = PlatformUnderPlayer();
+            if (under >= 0)
+                lastPlatform = under;
+        }
+    }
+    if (!result.finished && result.death.empty()) {
+        result.death = "stuck: out of time";
+        result.deathX = location + player.GetX();
+    }
+    searching = false;
+    return result;
+}

@@ -1,0 +1,140 @@
+// A player's picture of level play, stepped with the game's own rules over plain boxes.
+#include "model.h"
+
+#include "engine/tools.h"
+#include "game/rules.h"
+#include "globals.h"
+#include "keyscript.h"
+
+namespace {
+
+bool Touch(const Thing& a, const Thing& b)
+{
+    return Collision(a.x, b.x, a.y, b.y, a.w, b.w, a.h, b.h);
+}
+
+// A sheller against every known platform, in table order: turn at either end,
+// land when falling.
+void MeetPlatforms(Thing& s, const std::vector<Thing>& things)
+{
+    for (const Thing& q : things) {
+        if (!q.platform)
+            continue;
+        if (s.x < q.x && s.type == TYPE_LEFT && Touch(s, q))
+            s.type = TYPE_RIGHT;
+        if (s.x + s.w > q.x + q.w && s.type == TYPE_RIGHT && Touch(s, q))
+            s.type = TYPE_LEFT;
+        if (s.airborne && Collision(s.x, q.x, s.y + s.h - 20, q.y, s.w, q.w, 20, q.h) &&
+            !Collision(s.x, q.x, s.y, q.y, s.w, q.w, s.h - 20, q.h)) {
+            s.y = q.y - s.h;
+            s.airborne = false;
+        }
+    }
+}
+
+}  // namespace
+
+StepOutcome Step(const ModelPlayer& p, ModelState& s, unsigned keys, int* hit)
+{
+    int walk = 0;
+    if (keys & HOLD_RIGHT)
+        walk = 1;
+    if (keys & HOLD_LEFT)
+        walk = -1;
+    if ((keys & HOLD_UP) && !s.jumping && !s.falling) {
+        s.jumping = true;
+        s.jumpingHeight = 0;
+    }
+    if (s.jumping) {
+        if ((keys & HOLD_DOWN) || s.jumpingHeight > JUMP_LIMIT) {
+            s.jumping = false;
+            s.falling = true;
+            s.jumpingHeight = 0;
+        } else {
+            s.py -= RISE_STEP;
+            s.jumpingHeight += RISE_STEP;
+        }
+    } else {
+        s.falling = true;
+    }
+
+    bool canLeft = true, canRight = true;
+    s.standingOn = -1;
+    for (size_t i = 0; i < s.things.size(); i++) {
+        Thing& t = s.things[i];
+        if (!IsActive(t.x))
+            continue;
+        if (t.platform) {
+            if (s.falling && PlayerLands(p.px, s.py, p.pw, p.ph, t.x, t.y, t.w, t.h)) {
+                s.py = t.y - p.ph;
+                s.falling = false;
+                s.standingOn = (int)i;
+            }
+            if (BlocksLeft(p.px, s.py, p.ph, t.x, t.y, t.w, t.h))
+                canLeft = false;
+            else if (BlocksRight(p.px, s.py, p.pw, p.ph, t.x, t.y, t.w, t.h))
+                canRight = false;
+            continue;
+        }
+        if (t.type == TYPE_DEAD)
+            continue;
+        t.airborne = true;
+        t.x += t.type == TYPE_RIGHT ? t.speed : -t.speed;
+        if (Collision(p.px, t.x, s.py, t.y, p.pw, t.w, p.ph, t.h)) {
+            if (t.y + t.h * STOMP_LINE > s.py + p.ph) {
+                t.type = TYPE_DEAD;
+                continue;
+            }
+            if (!(keys & HOLD_C)) {
+                if (hit)
+                    *hit = (int)i;
+                return STEP_HIT;
+            }
+        }
+        MeetPlatforms(t, s.things);
+    }
+
+    int scroll = 0;
+    if (walk == 1 && canRight)
+        scroll = -SCROLL_STEP;
+    else if (walk == -1 && canLeft)
+        scroll = SCROLL_STEP;
+    for (Thing& t : s.things) {
+        if (t.airborne && t.type != TYPE_DEAD)
+            t.y += FALL_STEP;
+        t.x += scroll;
+    }
+    s.location -= scroll;
+    if (s.falling) {
+        s.py += FALL_STEP;
+        if (s.py > DEATH_DEPTH)
+            return STEP_FELL;
+    }
+    return STEP_ALIVE;
+}
+
+ModelState SeeGame(bool everything)
+{
+    ModelState s;
+    for (int i = 0; i < numObjects; i++) {
+        const zve_Object& o = object[i];
+        bool platform = o.GetStatus() == STATUS_PLATFORM;
+        if (everything ? !platform : !IsActive(o.GetX()))
+            continue;
+        if (!platform && (o.GetStatus() != STATUS_ENEMY || o.GetType() == TYPE_DEAD))
+            continue;
+        s.things.push_back({o.GetX(), o.GetY(), o.GetWidth(), o.GetHeight(), platform, o.GetType(),
+                            o.GetMoveSpeed(), o.airborne, i});
+    }
+    s.py = player.GetY();
+    s.jumping = jumping;
+    s.falling = falling;
+    s.jumpingHeight = jumpingHeight;
+    s.location = location;
+    return s;
+}
+
+ModelPlayer SeePlayer()
+{
+    return {player.GetX(), player.GetWidth(), player.GetHeight()};
+}
