@@ -2,6 +2,7 @@
 #include "human.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -19,13 +20,15 @@ const int DEPTH = 3;         // blocks a line chooses before it settles into its
 const int HORIZON = 40;      // frames a line is followed from where it starts
 const int SETTLE = 60;       // frames more it may take to come down onto a platform
 const int DRAWS = 8;         // imagined jitter draws a surviving line is tried with
-const int CANDIDATES = 10;   // surviving lines tried against jitter, the furthest first
+const int CANDIDATES = 10;
+const int STALL = 500;       // frames without getting further before a trial counts as stuck   // surviving lines tried against jitter, the furthest first
 
 // A line of play: a few blocks of keys, then keys held to the end of the horizon.
 struct Line
 {
     std::vector<unsigned> blocks;
     unsigned rest = 0;
+    bool reflex = false;  // past its blocks, it jumps by reflex at an edge
 };
 
 struct Judged
@@ -46,6 +49,12 @@ std::vector<unsigned> Frames(const Line& line, unsigned before, int lead)
         keys.insert(keys.end(), BLOCK, b);
     keys.resize(lead + HORIZON + SETTLE, line.rest);
     return keys;
+}
+
+// The first frame past a line's chosen blocks.
+int Free(const Line& line, int lead)
+{
+    return line.reflex ? lead + BLOCK * (int)line.blocks.size() : 1 << 30;
 }
 
 // The same keys with every change moved by -jitter..+jitter frames, in order.
@@ -69,23 +78,56 @@ std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, std:
     return out;
 }
 
+// True when walking right from `s` leaves the ground within `frames` frames.
+bool EdgeAhead(const ModelPlayer& p, const ModelState& s, int frames, unsigned always)
+{
+    ModelState n = s;
+    for (int f = 0; f < frames; f++)
+        if (Step(p, n, HOLD_RIGHT | always) != STEP_ALIVE || n.jumping || n.falling)
+            return true;
+    return false;
+}
+
 // Follows keys on the model from `start`; a line survives if it lives through
 // the horizon and then comes down safely, or reaches the end of the level.
-Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& keys, int lead, int end)
+// Past its chosen blocks (from frame `free` on), a line that walks on jumps
+// by reflex at an edge, `margin` frames before the ground ends.
+Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& keys, int lead, int free, int margin,
+              int end)
 {
+    // Progress is where the line is on average over the horizon, the same
+    // span for every line, so that going now beats going later even where
+    // both end up at the same place; after the horizon the line only has to
+    // come down safely.
     Judged j;
+    long long sum = 0;
+    int counted = 0;
     for (size_t f = 0; f < keys.size(); f++) {
-        if (Step(p, s, keys[f]) != STEP_ALIVE) {
+        unsigned k = keys[f];
+        if ((int)f >= free && (k & HOLD_RIGHT) && !s.jumping && !s.falling &&
+            EdgeAhead(p, s, std::max(1, margin), k & HOLD_C))
+            k |= HOLD_UP;
+        if (Step(p, s, k) != STEP_ALIVE) {
             j.alive = (int)f;
-            j.progress = s.location;
+            j.progress = counted ? (int)(sum / counted) : s.location;
             return j;
         }
-        if (s.location >= end || ((int)f + 1 >= lead + HORIZON && !s.jumping && !s.falling))
+        if (s.location >= end) {
+            // Done: it stays at the end for the rest of the horizon.
+            sum += (long long)end * std::max(0, lead + HORIZON - counted);
+            counted = std::max(counted, lead + HORIZON);
+            break;
+        }
+        if (counted < lead + HORIZON) {
+            sum += s.location;
+            counted++;
+        }
+        if ((int)f + 1 >= lead + HORIZON && !s.jumping && !s.falling)
             break;
     }
+    j.progress = (int)(sum / std::max(1, counted));
     j.survived = true;
     j.alive = (int)keys.size();
-    j.progress = s.location;
     return j;
 }
 
@@ -102,9 +144,11 @@ std::vector<unsigned> Choices(const ModelState& s)
 class Planner
 {
 public:
-    Planner(const ModelPlayer& p, int end, unsigned always) : p(p), end(end), always(always) {}
+    Planner(const ModelPlayer& p, int end, unsigned always, int margin)
+        : p(p), end(end), always(always), margin(margin) {}
 
-    // Every line of DEPTH blocks, each followed by walking on or by standing,
+    // Every line of DEPTH blocks, each followed by walking on (with or without
+    // a reflex jump at an edge) or by standing,
     // from the state at the decision, `lead` frames before the first block.
     std::vector<Judged> Lines(const ModelState& start, unsigned before, int lead)
     {
@@ -127,10 +171,11 @@ private:
     void Grow(const ModelState& start, const ModelState& s, unsigned before, int lead, Line& prefix)
     {
         if ((int)prefix.blocks.size() == DEPTH) {
-            for (unsigned rest : {(unsigned)HOLD_RIGHT, 0u}) {
+            for (int way = 0; way < 3; way++) {
                 Line line = prefix;
-                line.rest = rest | always;
-                Judged j = Follow(p, start, Frames(line, before, lead), lead, end);
+                line.rest = (way < 2 ? (unsigned)HOLD_RIGHT : 0u) | always;
+                line.reflex = way == 1;
+                Judged j = Follow(p, start, Frames(line, before, lead), lead, Free(line, lead), margin, end);
                 j.line = line;
                 lines.push_back(j);
             }
@@ -148,7 +193,7 @@ private:
             } else {
                 Line line = prefix;
                 line.rest = keys;
-                Judged j = Follow(p, start, Frames(line, before, lead), lead, end);
+                Judged j = Follow(p, start, Frames(line, before, lead), lead, Free(line, lead), margin, end);
                 j.line = line;
                 lines.push_back(j);
             }
@@ -159,15 +204,25 @@ private:
     ModelPlayer p;
     int end;
     unsigned always;
+    int margin;
     std::vector<Judged> lines;
 };
 
-// Picks the line to play: of those that survive, the one that survives most
-// imagined jitter draws, then the furthest; if none survives, the one that
-// lives longest.
+// Picks the line to play: of those that survive and get on as far as any (a
+// line that stands for a block falls behind by a block's walk), the one that
+// survives most imagined jitter draws, then the furthest; if none survives,
+// the one that lives longest. Lines that end standing still count only when
+// no line that walks on survives: standing is always safe, and a player who
+// only ever stands finishes nothing.
 Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& start, unsigned before, int lead,
             int end, int jitter, std::mt19937& imagine)
 {
+    bool walkOnSurvives = false;
+    for (const Judged& j : lines)
+        walkOnSurvives = walkOnSurvives || (j.survived && (j.line.rest & HOLD_RIGHT));
+    if (walkOnSurvives)
+        for (Judged& j : lines)
+            j.survived = j.survived && (j.line.rest & HOLD_RIGHT);
     std::sort(lines.begin(), lines.end(), [](const Judged& a, const Judged& b) {
         if (a.survived != b.survived) return a.survived;
         if (a.survived) return a.progress > b.progress;
@@ -177,11 +232,16 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
     if (!lines[0].survived || jitter == 0)
         return lines[0].line;
     Judged* best = nullptr;
-    for (int c = 0; c < CANDIDATES && c < (int)lines.size() && lines[c].survived; c++) {
+    const int furthest = lines[0].progress;
+    for (int c = 0; c < CANDIDATES && c < (int)lines.size() && lines[c].survived &&
+                    lines[c].progress > furthest - SCROLL_STEP * BLOCK / 2;
+         c++) {
         Judged& j = lines[c];
         std::vector<unsigned> keys = Frames(j.line, before, lead);
+        std::uniform_int_distribution<int> reflex(0, 2 * jitter);
         for (int d = 0; d < DRAWS; d++)
-            j.robust += Follow(p, start, Shaken(keys, jitter, imagine), lead, end).survived;
+            j.robust += Follow(p, start, Shaken(keys, jitter, imagine), lead, Free(j.line, lead), 1 + reflex(imagine),
+                               end).survived;
         if (!best || j.robust > best->robust)
             best = &j;
         if (j.robust == DRAWS)
@@ -256,8 +316,10 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
     std::vector<unsigned> intended;    // the keys it meant to hold on each frame
     std::vector<unsigned> blockKeys;   // each decided block's keys...
     std::vector<int> pressedAt;        // ...and the frame its change really happened
-    Planner planner(me, end, always);
+    // Its reflex at an edge is meant to come a jitter's width early.
+    Planner planner(me, end, always, 1 + o.jitter);
     int lastPlatform = -1;
+    int furthest = 0, furthestAt = 0;  // a player who gets no further for STALL frames has given up
 
     for (int f = 0; f < limit; f++) {
         seen.push_back(SeeGame());
@@ -298,6 +360,15 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
         }
         if (mode == MODE_INTRO) {
             result.finished = true;
+            break;
+        }
+        if (location > furthest) {
+            furthest = location;
+            furthestAt = f;
+        }
+        if (f - furthestAt > STALL) {
+            result.death = "stuck: no way on that it dares to take";
+            result.deathX = location + player.GetX();
             break;
         }
         if (!falling) {

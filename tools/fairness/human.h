@@ -22,7 +22,8 @@ struct HumanTrial
 
 // Plays level `number` as built after srand(seed), once, with the motor jitter
 // drawn from a stream of its own for (level, seed, trial). Stops at the first
-// death, at the end, or after three times the frames a straight walk takes.
+// death, at the end, after three times the frames a straight walk takes, or
+// after ten seconds of play without getting any further.
 // Needs StartEngine first.
 HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& options);
 
