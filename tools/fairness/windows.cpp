@@ -69,12 +69,15 @@ Tried TryFrame(const ModelPlayer& p, const ModelState& s, int end)
 
 LevelWindows FindWindows(int number)
 {
-    LevelWindows out;
-    out.level = number;
     BuildLevel(number, 1);
-    const int end = levelEnd;
-    const ModelPlayer p = SeePlayer();
-    ModelState s = SeeGame(true);
+    LevelWindows out = FollowWay(SeePlayer(), SeeGame(true), levelEnd);
+    out.level = number;
+    return out;
+}
+
+LevelWindows FollowWay(const ModelPlayer& p, ModelState s, int end)
+{
+    LevelWindows out;
     std::vector<int> worldX;
     for (const Thing& t : s.things)
         worldX.push_back(t.x + s.location);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model.h"
+
 // One jump of the way through a level, from one platform to the next.
 struct TakeOff
 {
@@ -33,6 +35,10 @@ const int FAIR_WINDOW = 3;
 // platform reached by walking off the edge needs no jump. Needs StartEngine
 // (it builds the level, with seed 1, to read the pictures' sizes).
 LevelWindows FindWindows(int number);
+
+// The same on a world of the caller's: the player at the start of its way,
+// the platforms (in table order), and the location that ends the level.
+LevelWindows FollowWay(const ModelPlayer& player, ModelState start, int end);
 
 // The smallest window of a level, walls counting as unlimited; -1 if none.
 int SmallestWindow(const LevelWindows& w);
