@@ -1,4 +1,4 @@
-// Level map: builds a level headless and draws the whole of it, as it starts, onto one wide PNG.
+// Level map: builds a level headless and draws the whole of it, as it starts, onto one wide PNG, with its take-off windows marked.
 #include <SDL.h>
 #include <png.h>
 
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/zvengine.h"
@@ -13,6 +14,8 @@
 #include "globals.h"
 #include "headless.h"
 #include "levels/levels.h"
+#include "play.h"
+#include "windows.h"
 
 namespace {
 
@@ -57,8 +60,54 @@ void Mark(SDL_Surface* slice, int left, int top, int x, int y, int w, int h, Uin
     SDL_FillRect(slice, &box, SDL_MapRGB(slice->format, r, g, b));
 }
 
+// Digits 0-9 in a 3 x 5 grid, one row of three bits a line, top first.
+const unsigned char DIGITS[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+const int DIGIT_SCALE = 3;
+
+// Writes a number in world coordinates (its top-left corner), `scale` pixels a dot.
+void Number(SDL_Surface* slice, int left, int top, int x, int y, int value, Uint8 r, Uint8 g, Uint8 b)
+{
+    std::string text = std::to_string(value);
+    for (char c : text) {
+        const unsigned char* rows = DIGITS[c - '0'];
+        for (int row = 0; row < 5; row++)
+            for (int col = 0; col < 3; col++)
+                if (rows[row] & (4 >> col))
+                    Mark(slice, left, top, x + col * DIGIT_SCALE, y + row * DIGIT_SCALE, DIGIT_SCALE, DIGIT_SCALE, r, g, b);
+        x += 4 * DIGIT_SCALE;
+    }
+}
+
+// Each jump's take-off stretch: a bar just above the platform, from the first
+// to the last frame's place of the player, and the frames over it. Red: fewer
+// than the fair window; orange: fewer than twice it; green: more; blue: a jump
+// from a wall, which any frame of waiting there starts.
+void MarkWindows(SDL_Surface* slice, int left, int top, const LevelWindows& windows, const std::vector<int>& platformY)
+{
+    for (size_t k = 0; k < windows.jumps.size(); k++) {
+        const TakeOff& j = windows.jumps[k];
+        Uint8 r = 40, g = 200, b = 60;
+        if (j.wall)
+            r = 60, g = 120, b = 255;
+        else if (j.frames < FAIR_WINDOW)
+            r = 230, g = 30, b = 30;
+        else if (j.frames < 2 * FAIR_WINDOW)
+            r = 255, g = 150, b = 0;
+        int y = platformY[k];
+        int x0 = j.firstX, x1 = j.lastX + player.GetWidth();
+        Mark(slice, left, top, x0, y - 8, x1 - x0, 5, r, g, b);
+        Mark(slice, left, top, x0, y - 14, 2, 14, r, g, b);
+        Mark(slice, left, top, x1 - 2, y - 14, 2, 14, r, g, b);
+        Number(slice, left, top, x0 + 4, y - 14 - 6 * DIGIT_SCALE, j.frames, r, g, b);
+    }
+}
+
 // Draws the part of the level from world x `left` on, `width` wide, into rgb rows of the map.
-void DrawSlice(const Extent& e, int left, int width, std::vector<png_byte>& rgb, int mapWidth)
+void DrawSlice(const Extent& e, int left, int width, std::vector<png_byte>& rgb, int mapWidth,
+               const LevelWindows& windows, const std::vector<int>& platformY)
 {
     int height = e.bottom - e.top;
     SDL_Surface* slice = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
@@ -84,6 +133,7 @@ void DrawSlice(const Extent& e, int left, int width, std::vector<png_byte>& rgb,
     Mark(slice, left, e.top, 0, 478, 640, 2, 255, 255, 255);
     Mark(slice, left, e.top, 638, 0, 2, 480, 255, 255, 255);
     Mark(slice, left, e.top, player.GetX() + levelEnd, e.top, 2, height, 255, 220, 0);
+    MarkWindows(slice, left, e.top, windows, platformY);
 
     SDL_LockSurface(slice);
     for (int y = 0; y < height; y++) {
@@ -130,11 +180,16 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s <level 1-3> <map.png>   (run from the folder that holds data/)\n", argv[0]);
         return 2;
     }
-    StartHeadless("Zarvell 2 level map");
-    FakeClock clock(1);  // the level card's wait passes at once
-
-    level = argv[1][0] - '0';
-    LoadLevel(level);
+    // The fairness report's engine: a clock whose waits pass at once. The
+    // windows are found on the level as built with seed 1, and that build,
+    // with its shellers, is the one drawn.
+    StartEngine();
+    int number = argv[1][0] - '0';
+    LevelWindows windows = FindWindows(number);
+    std::vector<int> platformY;
+    for (const TakeOff& j : windows.jumps)
+        platformY.push_back(object[j.fromEntry].GetY());
+    BuildLevel(number, 1);
 
     Extent e;
     for (int i = 0; i < numObjects; i++)
@@ -146,13 +201,14 @@ int main(int argc, char** argv)
     int width = e.right - e.left, height = e.bottom - e.top;
     std::vector<png_byte> rgb((size_t)width * height * 3);
     for (int left = e.left; left < e.right; left += SLICE)
-        DrawSlice(e, left, std::min(SLICE, e.right - left), rgb, width);
+        DrawSlice(e, left, std::min(SLICE, e.right - left), rgb, width, windows, platformY);
 
     if (!WritePng(rgb, width, height, argv[2])) {
         fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
-    printf("%s: level %d, %d objects, %d x %d px, complete at x %d\n", argv[2], level, numObjects,
-           width, height, player.GetX() + levelEnd);
+    printf("%s: level %d, %d objects, %d x %d px, complete at x %d, %zu jumps, smallest take-off window %d frames\n",
+           argv[2], level, numObjects, width, height, player.GetX() + levelEnd, windows.jumps.size(),
+           SmallestWindow(windows));
     return 0;
 }
