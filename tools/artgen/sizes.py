@@ -81,9 +81,14 @@ SIZES = {
     "lvl1_g10": (480, 30),
 
     # Level two: rocky highlands.
-    # g1 at 211 and 1013 (y 234): under the player's start at x 250; 202 px
-    # between the two, then a 389 px leap down 146 px to g2.
-    "lvl2_g1": (600, 250),
+    # g1 at 211 and 1013 (y 234): under the player's start at x 250. 760 wide,
+    # so that g2 at 1990 is on the screen in time for the jump down to it: the
+    # player stands at x 250 and sees 389 px ahead, and reacts to what it saw
+    # some 8 frames (72 px) before. At 600 the gap was 377 px and g2 came into
+    # sight only after the last frame a jump could start; the human model stood
+    # at the edge every time. Now 217 px down 146 to g2, and 42 px between the
+    # two pieces, a hop.
+    "lvl2_g1": (760, 250),
     # g2 at (1990, 380), 10 shellers: long enough to leave a 242 px jump to g3.
     "lvl2_g2": (980, 100),
     # g3 at (3212, 410): 160 px before the first g4 at 3712.

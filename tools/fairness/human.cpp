@@ -38,7 +38,11 @@ struct Judged
     int alive = 0;       // frames it lived
     int progress = 0;    // location where it ended
     int robust = 0;      // imagined jitter draws it survived
+    bool blind = false;  // it falls where the player has not seen yet: nobody knows
 };
+
+// A fall this close to the edge of what was seen may yet find a platform there.
+const int UNSEEN_REACH = 200;
 
 // The keys a line holds on every frame from the decision on: the keys already
 // in force for `lead` frames, then the blocks, then its last keys.
@@ -107,7 +111,14 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
         if ((int)f >= free && (k & HOLD_RIGHT) && !s.jumping && !s.falling &&
             EdgeAhead(p, s, std::max(1, margin), k & HOLD_C))
             k |= HOLD_UP;
-        if (Step(p, s, k) != STEP_ALIVE) {
+        StepOutcome outcome = Step(p, s, k);
+        if (outcome == STEP_FELL && s.location + p.px + p.pw + UNSEEN_REACH > s.sightEnd) {
+            // Into the unknown: it may land on what it cannot see yet, and it
+            // will see more before it gets there: a way on like any other.
+            j.blind = true;
+            break;
+        }
+        if (outcome != STEP_ALIVE) {
             j.alive = (int)f;
             j.progress = counted ? (int)(sum / counted) : s.location;
             return j;
@@ -336,6 +347,7 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
             std::vector<Judged> lines = planner.Lines(now, before, lead);
             Line line = Choose(lines, me, now, before, lead, end, o.jitter, imagine);
             unsigned keys = line.blocks[0];
+            if (getenv("HUMAN_DEBUG") && location > 2400) { fprintf(stderr, "f %d loc %d y %d: pred loc %d y %d j%d f%d sightEnd %d\n", f, location, player.GetY(), now.location, now.py, now.jumping, now.falling, now.sightEnd); for (int q = 0; q < 6 && q < (int)lines.size(); q++) fprintf(stderr, "   surv %d blind %d prog %d alive %d robust %d rest %u reflex %d b %u %u %u\n", lines[q].survived, lines[q].blind, lines[q].progress, lines[q].alive, lines[q].robust, lines[q].line.rest, lines[q].line.reflex, lines[q].line.blocks[0], lines[q].line.blocks.size() > 1 ? lines[q].line.blocks[1] : 99, lines[q].line.blocks.size() > 2 ? lines[q].line.blocks[2] : 99); }
             intended.insert(intended.end(), BLOCK, keys);
             int at = f + lead;
             if (keys != before)

@@ -131,6 +131,8 @@ ModelState SeeGame(bool everything)
     s.falling = falling;
     s.jumpingHeight = jumpingHeight;
     s.location = location;
+    if (!everything)
+        s.sightEnd = location + ACTIVE_RIGHT;
     return s;
 }
 

@@ -25,6 +25,7 @@ struct ModelState
     int jumpingHeight = 0;
     int location = 0;
     int standingOn = -1;        // index in `things` of the platform that carried the player this frame, or -1
+    int sightEnd = 1 << 30;     // world x of the right edge of what was seen; beyond it nothing is known
 };
 
 struct ModelPlayer
