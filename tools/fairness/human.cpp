@@ -2,7 +2,6 @@
 #include "human.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -347,7 +346,6 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
             std::vector<Judged> lines = planner.Lines(now, before, lead);
             Line line = Choose(lines, me, now, before, lead, end, o.jitter, imagine);
             unsigned keys = line.blocks[0];
-            if (getenv("HUMAN_DEBUG") && location > 2400) { fprintf(stderr, "f %d loc %d y %d: pred loc %d y %d j%d f%d sightEnd %d\n", f, location, player.GetY(), now.location, now.py, now.jumping, now.falling, now.sightEnd); for (int q = 0; q < 6 && q < (int)lines.size(); q++) fprintf(stderr, "   surv %d blind %d prog %d alive %d robust %d rest %u reflex %d b %u %u %u\n", lines[q].survived, lines[q].blind, lines[q].progress, lines[q].alive, lines[q].robust, lines[q].line.rest, lines[q].line.reflex, lines[q].line.blocks[0], lines[q].line.blocks.size() > 1 ? lines[q].line.blocks[1] : 99, lines[q].line.blocks.size() > 2 ? lines[q].line.blocks[2] : 99); }
             intended.insert(intended.end(), BLOCK, keys);
             int at = f + lead;
             if (keys != before)
