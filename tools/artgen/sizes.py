@@ -93,8 +93,11 @@ SIZES = {
     "lvl2_g2": (980, 100),
     # g3 at (3212, 410): 160 px before the first g4 at 3712.
     "lvl2_g3": (340, 80),
-    # g4, six floating blocks from 3712 to 6030: gaps of 80-295 px.
-    "lvl2_g4": (300, 40),
+    # g4, six floating blocks from 3712 to 6030. 360 wide: the block at 5650
+    # is then in sight from 8 frames before the last take-off from the one at
+    # 5055 (at 300 wide, from 3 frames: a person would jump before seeing it).
+    # Gaps of 20-235 px.
+    "lvl2_g4": (360, 40),
     # g5 at 6468, 11009 and 15629 (y 398): long ground that carries the lines
     # of 50 and 55 shellers (the line starts 64 px in and is 32 px a sheller);
     # 121 and 200 px gaps between the three pieces.

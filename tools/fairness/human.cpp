@@ -42,6 +42,10 @@ struct Judged
 
 // A fall this close to the edge of what was seen may yet find a platform there.
 const int UNSEEN_REACH = 200;
+// A way on into the unknown counts as this much less progress than a way it
+// can see through: less than standing a block costs, so that it never waits
+// for a sight that standing cannot bring.
+const int BLIND_COST = SCROLL_STEP * BLOCK / 2;
 
 // The keys a line holds on every frame from the decision on: the keys already
 // in force for `lead` frames, then the blocks, then its last keys.
@@ -91,6 +95,16 @@ bool EdgeAhead(const ModelPlayer& p, const ModelState& s, int frames, unsigned a
     return false;
 }
 
+// True when a platform it has seen starts ahead of world x `from`: a fall
+// from there that misses it is a miss, not a leap into the unknown.
+bool SeenPlatformAhead(const ModelState& s, int from)
+{
+    for (const Thing& t : s.things)
+        if (t.platform && t.x + s.location > from && t.x + s.location < s.sightEnd)
+            return true;
+    return false;
+}
+
 // Follows keys on the model from `start`; a line survives if it lives through
 // the horizon and then comes down safely, or reaches the end of the level.
 // Past its chosen blocks (from frame `free` on), a line that walks on jumps
@@ -103,6 +117,7 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
     // both end up at the same place; after the horizon the line only has to
     // come down safely.
     Judged j;
+    int stoodAt = s.location + p.px;  // world x where it last stood
     long long sum = 0;
     int counted = 0;
     for (size_t f = 0; f < keys.size(); f++) {
@@ -111,7 +126,8 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
             EdgeAhead(p, s, std::max(1, margin), k & HOLD_C))
             k |= HOLD_UP;
         StepOutcome outcome = Step(p, s, k);
-        if (outcome == STEP_FELL && s.location + p.px + p.pw + UNSEEN_REACH > s.sightEnd) {
+        if (outcome == STEP_FELL && s.location + p.px + p.pw + UNSEEN_REACH > s.sightEnd &&
+            !SeenPlatformAhead(s, stoodAt)) {
             // Into the unknown: it may land on what it cannot see yet, and it
             // will see more before it gets there: a way on like any other.
             j.blind = true;
@@ -128,6 +144,8 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
             counted = std::max(counted, lead + HORIZON);
             break;
         }
+        if (!s.jumping && !s.falling)
+            stoodAt = s.location + p.px;
         if (counted < lead + HORIZON) {
             sum += s.location;
             counted++;
@@ -135,7 +153,7 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
         if ((int)f + 1 >= lead + HORIZON && !s.jumping && !s.falling)
             break;
     }
-    j.progress = (int)(sum / std::max(1, counted));
+    j.progress = (int)(sum / std::max(1, counted)) - (j.blind ? BLIND_COST : 0);
     j.survived = true;
     j.alive = (int)keys.size();
     return j;
