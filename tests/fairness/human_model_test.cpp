@@ -1,0 +1,49 @@
+// The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "fake_clock.h"
+#include "fixtures.h"
+#include "globals.h"
+#include "human.h"
+#include "keyscript.h"
+#include "levelstart.h"
+
+namespace {
+
+// A person who holds c (only falls kill), reacts 8 frames late and presses
+// keys a frame early or late gets through every level most of the time (see
+// the README's fairness section for the measured rates). Two trials a level
+// must finish at least once; a size change that closes a jump to a person
+// fails here.
+TEST(HumanModel, FinishesEveryLevelWithCHeldMostOfTheTime)
+{
+    ResetGame();
+    FakeClock clock;
+    SDL_Surface* display = zve_screen;
+    SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    zve_screen = pixel;
+    HumanOptions person;
+    person.withC = true;
+    for (int number = 1; number <= 3; number++) {
+        int finished = 0;
+        std::string deaths;
+        for (int seed = 1; seed <= 2; seed++) {
+            HumanTrial t = PlayHuman(number, seed, 1, person);
+            finished += t.finished;
+            if (!t.finished)
+                deaths += "\n  seed " + std::to_string(seed) + ": " + t.death + " at x " + std::to_string(t.deathX);
+        }
+        EXPECT_GE(finished, 1) << "level " << number << ": " << finished << "/2 finished" << deaths;
+    }
+    StopWatchingDeaths();
+    HoldKeys(0);
+    zve_screen = display;
+    SDL_FreeSurface(pixel);
+    ResetGame();
+}
+
+}  // namespace
