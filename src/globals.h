@@ -4,12 +4,14 @@
 // headers, included here so that this one include gives the whole state:
 //   engine/zvengine.h    zve_screen, the display; zve_GetTicks and zve_Delay, the clock
 //   engine/zve_object.h  src and dest, the rectangles of the last blit
+//   engine/tools.h       zve_Rand, the generator behind RandomNumber
 //   sound/playsound.h    sounds, the two sound slots; soundAlloc
 #ifndef ZARVELL2_GLOBALS_H
 #define ZARVELL2_GLOBALS_H
 
 #include <SDL.h>
 
+#include "engine/tools.h"
 #include "engine/zve_object.h"
 #include "engine/zvengine.h"
 #include "sound/playsound.h"

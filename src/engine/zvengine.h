@@ -15,6 +15,15 @@ extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Dela
 // Address that the start-up failure messages ask players to write to.
 #define ZVE_SUPPORT_ADDRESS "support@zarvell2.example"
 
+// The two start-up failures, as zve_Init prints them before it ends the program:
+// SDL would not start, and the display would not open.
+#define ZVE_INIT_FAILED                                                                      \
+    "\nSDL init failed. You're not in text mode are you?\n\n"                                 \
+    "If you can't figure out why this problem occured contact " ZVE_SUPPORT_ADDRESS ".\n"
+#define ZVE_VIDEO_FAILED                                                                     \
+    "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color "  \
+    "modes and resolution. Email " ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n"
+
 // Asks SDL, before it starts, for crisp nearest-neighbour scaling in full
 // screen and to leave SIGINT and SIGTERM alone (the game never reads quit
 // events). A setting the player has made in the environment wins.

@@ -36,7 +36,7 @@ void OpenAudio()
     SetSoundFormat(fmt);
 
     if (SDL_OpenAudio(&fmt, NULL) < 0) {
-        printf("Can't play music. Game should still run fine. Check your audio.\n");
+        fputs(NO_AUDIO_MESSAGE, stdout);
         fflush(stdout);
     }
     SDL_PauseAudio(0);

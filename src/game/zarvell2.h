@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+// What start-up prints on standard output when the audio device will not open.
+#define NO_AUDIO_MESSAGE "Can't play music. Game should still run fine. Check your audio.\n"
+
 // Fills fmt with the game's audio format, opens the device (printing a line on
 // stdout and going on without sound when it cannot) and starts the callback.
 void OpenAudio();

@@ -27,6 +27,11 @@ const Uint16 SOUND_SAMPLES = 4000;
 extern SoundSlot sounds[SOUND_SLOTS];     // the sounds being mixed; filled by PlaySound
 extern void* (*soundAlloc)(size_t size);  // allocates conversion buffers, which the slots free(); malloc unless a test swaps it
 
+// What PlaySound prints for a sound it cannot read, with the path and SDL's
+// reason, and for one it cannot convert.
+#define SOUND_LOAD_FAILED "Couldn't load %s: %s\n"
+#define SOUND_CONVERT_FAILED "Couldn't convert %s: %s\n"
+
 // Fills `spec` with the game's audio format and mixaudio as its callback.
 void SetSoundFormat(SDL_AudioSpec& spec);
 
