@@ -87,7 +87,8 @@ SIZES = {
     # some 8 frames (72 px) before. At 600 the gap was 377 px and g2 came into
     # sight only after the last frame a jump could start; the human model stood
     # at the edge every time. Now 217 px down 146 to g2, and 42 px between the
-    # two pieces, a hop.
+    # two pieces, which a walk crosses (the player drops 8 px into it and
+    # lands on the far one).
     "lvl2_g1": (760, 250),
     # g2 at (1990, 380), 10 shellers: long enough to leave a 242 px jump to g3.
     "lvl2_g2": (980, 100),
