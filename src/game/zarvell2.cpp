@@ -59,9 +59,9 @@ void MainLoop()
     if (playMusic && MusicDue(musicTicks, zve_GetTicks())) {
         // Set before trying, so a failed start is tried again only 36 s later.
         musicTicks = zve_GetTicks();
+        // The file's samples and the old start's buffer are big blocks of
+        // their own (zve_KeepBigBlocksApart): freed, they are back with the system.
         PlaySound(MUSIC_FILE);
-        // The file's samples and the old start's buffer are freed now.
-        zve_ReleaseFreeMemory();
     }
 
     switch (mode) {
