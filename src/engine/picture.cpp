@@ -26,7 +26,7 @@ struct CachedPicture
 {
     char path[PATH_ROOM];      // as the caller gave it; empty when the entry is free
     FileIdentity identity;     // the file as it was when decoded
-    SDL_Surface* picture;      // as decoded, owned here
+    SDL_Surface* picture;      // as decoded, converted to the display's format if one was open; owned here
     unsigned lastUse;          // for choosing an entry to reuse when all are taken
 };
 
@@ -91,6 +91,27 @@ SDL_Surface* Copy(SDL_Surface* from)
     return copy;
 }
 
+// The picture in the display's format, as SDL_DisplayFormat makes it, so that
+// a caller's own conversion of a copy is a plain copy of the pixels. Without a
+// display, or if the conversion fails, the picture as decoded.
+SDL_Surface* Keepable(SDL_Surface* read)
+{
+    SDL_Surface* kept = SDL_GetVideoSurface() != NULL ? SDL_DisplayFormat(read) : NULL;
+    return kept != NULL ? kept : Copy(read);
+}
+
+// True when the kept picture no longer is in the format of the display open now.
+bool FormatChanged(SDL_Surface* kept)
+{
+    SDL_Surface* display = SDL_GetVideoSurface();
+    if (display == NULL)
+        return false;
+    const SDL_PixelFormat* a = kept->format;
+    const SDL_PixelFormat* b = display->format;
+    return a->BitsPerPixel != b->BitsPerPixel || a->Rmask != b->Rmask || a->Gmask != b->Gmask
+        || a->Bmask != b->Bmask || a->Amask != b->Amask;
+}
+
 CachedPicture* Find(const char* path)
 {
     for (CachedPicture& entry : cache)
@@ -128,7 +149,7 @@ SDL_Surface* zve_ReadPicture(const char* path)
     bool known = Identify(path, before);
     CachedPicture* entry = Find(path);
     if (entry != NULL) {
-        if (known && Same(entry->identity, before)) {
+        if (known && Same(entry->identity, before) && !FormatChanged(entry->picture)) {
             entry->lastUse = ++uses;
             return Copy(entry->picture);
         }
@@ -143,7 +164,7 @@ SDL_Surface* zve_ReadPicture(const char* path)
     FileIdentity after;
     if (!Identify(path, after) || !Same(before, after))
         return read;
-    SDL_Surface* kept = Copy(read);
+    SDL_Surface* kept = Keepable(read);
     if (kept == NULL)
         return read;
     CachedPicture& room = Room();

@@ -8,7 +8,8 @@
 // caller owns and frees, or NULL when the file cannot be read as a picture.
 // A file read before and unchanged since (same device, inode, size and
 // modification and change times) is not decoded again: the caller gets a copy
-// of the picture decoded then. A changed file is decoded afresh, and a missing
+// of the picture decoded then, already converted as SDL_DisplayFormat does
+// (the same pixels, so the caller's own conversion becomes a plain copy). A changed file is decoded afresh, and a missing
 // or broken one gives NULL on every call. A file changed in the last second is
 // decoded on every read until it is older: file times are coarse, so a change
 // within the same tick of the clock as the read would not show in them.

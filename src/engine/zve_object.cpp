@@ -70,27 +70,48 @@ int zve_Object::LoadFrame(int set, const char* path)
 
 namespace {
 
-// True when some pixel of the surface holds exactly this value.
+// True when some pixel of the surface holds exactly this value. Run on every
+// load (the title loads its picture every frame), so each pixel size has a
+// loop of its own.
+template <typename Pixel>
+bool HasPixelOf(SDL_Surface* image, Pixel value)
+{
+    for (int y = 0; y < image->h; y++) {
+        const Pixel* row = (const Pixel*)((const Uint8*)image->pixels + y * image->pitch);
+        for (int x = 0; x < image->w; x++)
+            if (row[x] == value)
+                return true;
+    }
+    return false;
+}
+
+bool HasPixel24(SDL_Surface* image, Uint32 value)
+{
+    Uint8 b0, b1, b2;  // the value's three bytes in memory order
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+        b0 = value, b1 = value >> 8, b2 = value >> 16;
+    else
+        b0 = value >> 16, b1 = value >> 8, b2 = value;
+    for (int y = 0; y < image->h; y++) {
+        const Uint8* p = (const Uint8*)image->pixels + y * image->pitch;
+        const Uint8* end = p + 3 * image->w;
+        for (; p < end; p += 3)
+            if (p[0] == b0 && p[1] == b1 && p[2] == b2)
+                return true;
+    }
+    return false;
+}
+
 bool HasPixel(SDL_Surface* image, Uint32 value)
 {
-    const int bytes = image->format->BytesPerPixel;
     if (SDL_MUSTLOCK(image))
         SDL_LockSurface(image);
-    bool found = false;
-    for (int y = 0; y < image->h && !found; y++) {
-        const Uint8* p = (const Uint8*)image->pixels + y * image->pitch;
-        for (int x = 0; x < image->w && !found; x++, p += bytes) {
-            Uint32 pixel;
-            switch (bytes) {
-            case 1: pixel = *p; break;
-            case 2: pixel = *(const Uint16*)p; break;
-            case 3:
-                pixel = SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16 : p[2] | p[1] << 8 | p[0] << 16;
-                break;
-            default: pixel = *(const Uint32*)p; break;
-            }
-            found = pixel == value;
-        }
+    bool found;
+    switch (image->format->BytesPerPixel) {
+    case 1: found = HasPixelOf<Uint8>(image, value); break;
+    case 2: found = HasPixelOf<Uint16>(image, value); break;
+    case 3: found = HasPixel24(image, value); break;
+    default: found = HasPixelOf<Uint32>(image, value); break;
     }
     if (SDL_MUSTLOCK(image))
         SDL_UnlockSurface(image);
