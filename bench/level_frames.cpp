@@ -6,12 +6,8 @@
 // the instructions per level frame.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <string>
-#include <vector>
 
-#include "globals.h"
+#include "golden.h"
 #include "headless.h"
 #include "scripted_player.h"
 
@@ -21,21 +17,12 @@ int main(int argc, char** argv)
     StartHeadless("Zarvell 2");
     int played = 0;
     for (int number = 1; number <= 3; number++) {
-        std::ifstream in(std::string(GOLDEN_DIR) + "/level" + std::to_string(number) + ".txt");
-        std::map<std::string, std::string> fields;
-        std::string line;
-        while (std::getline(in, line)) {
-            size_t space = line.find(' ');
-            if (!line.empty() && line[0] != '#' && space != std::string::npos)
-                fields[line.substr(0, space)] = line.substr(space + 1);
-        }
-        std::vector<unsigned> keys;
-        if (!fields.count("seed") || !DecodeScript(fields["script"], keys) || (int)keys.size() < frames) {
+        Golden g;
+        if (!ReadGolden(GoldenPath(GOLDEN_DIR, number), g) || (int)g.keys.size() < frames) {
             fprintf(stderr, "cannot read %d frames of the recorded run of level %d\n", frames, number);
             return 1;
         }
-        LevelRun run = PlayLevel(number, std::stoul(fields["seed"]), frames,
-                                 [&keys](int frame) { return keys[frame]; }, [](int) {});
+        LevelRun run = PlayLevel(number, g.seed, frames, [&g](int frame) { return g.keys[frame]; }, [](int) {});
         played += run.frames;
     }
     printf("level frames played: %d\n", played);

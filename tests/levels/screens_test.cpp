@@ -14,6 +14,7 @@
 
 #include "fixtures.h"
 #include "globals.h"
+#include "golden.h"
 #include "scripted_player.h"
 
 namespace {
@@ -48,20 +49,12 @@ uint64_t HashSurface(SDL_Surface* s)
 // the display, and gives the display's hash after each.
 std::vector<uint64_t> ScreensOf(int number, bool& ok)
 {
-    std::ifstream in(std::string(GOLDEN_DIR) + "/level" + std::to_string(number) + ".txt");
-    std::map<std::string, std::string> fields;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t space = line.find(' ');
-        if (!line.empty() && line[0] != '#' && space != std::string::npos)
-            fields[line.substr(0, space)] = line.substr(space + 1);
-    }
-    std::vector<unsigned> keys;
-    ok = fields.count("seed") && DecodeScript(fields["script"], keys) && (int)keys.size() >= FRAMES;
+    Golden g;
+    ok = ReadGolden(GoldenPath(GOLDEN_DIR, number), g) && (int)g.keys.size() >= FRAMES;
     std::vector<uint64_t> hashes;
     if (!ok)
         return hashes;
-    LevelRun run = PlayLevel(number, std::stoul(fields["seed"]), FRAMES, [&keys](int frame) { return keys[frame]; },
+    LevelRun run = PlayLevel(number, g.seed, FRAMES, [&g](int frame) { return g.keys[frame]; },
                              [&hashes](int) { hashes.push_back(HashSurface(zve_screen)); });
     ok = !run.died && run.frames == FRAMES;
     return hashes;
