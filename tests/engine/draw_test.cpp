@@ -104,6 +104,15 @@ protected:
     SDL_Surface* background = NULL;
     void SetUp() override { background = NoisyBackground(); }
     void TearDown() override { SDL_FreeSurface(background); }
+
+    // Loads a white picture of w x h into the object, ready to draw.
+    static void LoadWhite(TestObject& o, int w, int h)
+    {
+        WritePicture("white.png", w, h, 255, 255, 255);
+        o.SetExists(true);
+        ASSERT_EQ(o.LoadFrame(0, "white.png"), 1);
+        o.SetType(TYPE_RIGHT);
+    }
 };
 
 // Every picture of the game, opaque, at the top left, cut by the left and top
@@ -163,15 +172,12 @@ TEST_F(Drawing, VisibilityBelowFullStillBlends)
 }
 
 // The mix itself, on plain colours: white at visibility 128 over black comes
-// out half grey, and the key colour still shows the background.
+// out half grey; back at 255 it is white again.
 TEST_F(Drawing, HalfVisibleWhiteOverBlackIsHalfGrey)
 {
     ScratchFolder folder;
-    WritePicture("white.png", 20, 20, 255, 255, 255);
     TestObject o;
-    o.SetExists(true);
-    ASSERT_EQ(o.LoadFrame(0, "white.png"), 1);
-    o.SetType(TYPE_RIGHT);
+    LoadWhite(o, 20, 20);
     o.SetPos(100, 100);
     o.SetVisiblity(128);
     ClearScreen();
@@ -192,11 +198,8 @@ TEST_F(Drawing, HalfVisibleWhiteOverBlackIsHalfGrey)
 TEST_F(Drawing, PicturesJustOffTheScreenAreSkippedAndJustOnAreDrawn)
 {
     ScratchFolder folder;
-    WritePicture("white.png", 20, 10, 255, 255, 255);
     TestObject o;
-    o.SetExists(true);
-    ASSERT_EQ(o.LoadFrame(0, "white.png"), 1);
-    o.SetType(TYPE_RIGHT);
+    LoadWhite(o, 20, 10);
     struct Case
     {
         int x, y;
