@@ -71,6 +71,17 @@ bool CheckKey(int key)
     return SDL_GetKeyState(NULL)[key] != 0;
 }
 
+bool zve_QuitRequested()
+{
+    SDL_PumpEvents();
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+        if (event.type == SDL_QUIT)
+            quit = true;
+    return quit;
+}
+
 bool CollisionObjects(const zve_Object& first, const zve_Object& second)
 {
     return Collision(first.GetX(), second.GetX(), first.GetY(), second.GetY(),
