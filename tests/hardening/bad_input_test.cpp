@@ -252,7 +252,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x8", "-nolisten", "tcp", NULL};
+        // -noreset: classic SDL 1.2 opens the display, closes it and opens it
+        // again, and a server that resets when its last client leaves drops that second connection.
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x8", "-nolisten", "tcp", "-noreset", NULL};
         if (posix_spawnp(&pid, "Xvfb", &actions, NULL, (char**)argv, environ) != 0)
             pid = 0;
         posix_spawn_file_actions_destroy(&actions);
