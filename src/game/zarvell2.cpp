@@ -33,15 +33,10 @@ static const Uint32 MUSIC_PERIOD = 36000;  // ms between starts; the track is as
 
 void OpenAudio()
 {
-    fmt.freq = 22050;
-    fmt.format = AUDIO_S16LSB;
-    fmt.channels = 2;
-    fmt.samples = 4000;
-    fmt.callback = mixaudio;
-    fmt.userdata = NULL;
+    SetSoundFormat(fmt);
 
     if (SDL_OpenAudio(&fmt, NULL) < 0) {
-        printf("Can't play music. Game should still run fine. Check your audio.\n");
+        fputs(NO_AUDIO_MESSAGE, stdout);
         fflush(stdout);
     }
     SDL_PauseAudio(0);
@@ -85,14 +80,6 @@ void MainLoop()
     zve_Delay(1);
 }
 
-void SetBackground(const char* picture)
-{
-    background.SetExists(true);
-    background.SetStatus(STATUS_SCENERY);
-    background.LoadFrame(0, picture);
-    background.SetType(TYPE_RIGHT);
-}
-
 void Title()
 {
     SetBackground("data/art/title.png");
@@ -109,13 +96,11 @@ void Title()
 
 void Intro()
 {
-    switch (level) {
-    case 1: LoadLevelOne(); mode = MODE_LEVEL; break;
-    case 2: LoadLevelTwo(); mode = MODE_LEVEL; break;
-    case 3: LoadLevelThree(); mode = MODE_LEVEL; break;
-    case 4: LoadLevelEnd(); break;  // it leaves MODE_TITLE and level 0 behind
-    default: break;
-    }
+    // After the end screen, the MODE_TITLE and level 0 that it left stand.
+    bool playable = level >= 1 && level <= LEVELS;
+    LoadLevel(level);
+    if (playable)
+        mode = MODE_LEVEL;
 }
 
 void Pause()

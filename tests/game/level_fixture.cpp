@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/zarvell2.h"
+#include "levels/levels.h"
 
 void LevelPlay::SetUp()
 {
@@ -18,21 +19,28 @@ void LevelPlay::SetUp()
     WritePicture("ledge.png", 200, 20);
     WritePicture("wall.png", 40, 300);
     WritePicture("block.png", 100, 200);
-    mode = MODE_LEVEL;
     level = 1;
+    FreshWorld();
+}
+
+void LevelPlay::TearDown()
+{
+    ReleaseAllKeys();
+    StopWatchingDeaths();
+}
+
+void LevelPlay::FreshWorld()
+{
+    ResetGame();
+    mode = MODE_LEVEL;
     levelEnd = NO_END;
     startTime = clock.Now();
+    WatchDeaths(true);
 }
 
 void LevelPlay::PutPlayer(int y)
 {
-    player.SetExists(true);
-    player.LoadFrame(0, "data/art/zarvell-right_all-1.png");
-    player.LoadFrame(0, "data/art/zarvell-right_all-2.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-1.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-2.png");
-    player.SetType(TYPE_RIGHT);
-    player.SetSpeed(10);
+    SetUpPlayer();
     player.SetPos(150, y);
 }
 

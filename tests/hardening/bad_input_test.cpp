@@ -30,8 +30,11 @@
 #include <vector>
 
 #include "broken_files.h"
+#include "child.h"
 #include "engine/zvengine.h"
+#include "files.h"
 #include "fixtures.h"
+#include "game/zarvell2.h"
 #include "globals.h"
 #include "runtime.h"
 
@@ -43,20 +46,16 @@ namespace fs = std::filesystem;
 
 std::string ImageMessage(const std::string& path)
 {
-    return "Image not found, it's going to crash! ( fix " + path + ")\n";
+    return ZVE_IMAGE_NOT_FOUND + path + ")\n";
 }
 
 // Lines that end in SDL's own error text are matched up to it: "<prefix><reason>\n".
 const std::string MUSIC_UNREADABLE = "Couldn't load data/snd/addiction.wav: ";
 const std::string MUSIC_UNCONVERTIBLE = "Couldn't convert data/snd/addiction.wav: ";
-const std::string NO_AUDIO = "Can't play music. Game should still run fine. Check your audio.\n";
-const std::string NO_SDL =
-    "\nSDL init failed. You're not in text mode are you?\n\n"
-    "If you can't figure out why this problem occured contact " ZVE_SUPPORT_ADDRESS ".\n";
-const std::string NO_WINDOW =
-    "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color modes "
-    "and resolution. Email " ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n";
-const std::string ANY_IMAGE = "Image not found, it's going to crash! ( fix data";
+const std::string NO_AUDIO = NO_AUDIO_MESSAGE;
+const std::string NO_SDL = ZVE_INIT_FAILED;
+const std::string NO_WINDOW = ZVE_VIDEO_FAILED;
+const std::string ANY_IMAGE = ZVE_IMAGE_NOT_FOUND "data";
 
 // Lines that the libraries print on their own, which the game cannot stop:
 // libpng names what it found wrong in a damaged file before SDL_image gives up
@@ -218,15 +217,15 @@ std::vector<Case> MusicCases()
          [music](const std::string& data) { WriteBytes(data + music, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', '\n'}); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music in 8-bit mono at 11025 Hz",
-         [music](const std::string& data) { WriteWav(data + music, 1, 1, 11025, 8, 20000); }, {}},
+         [music](const std::string& data) { WriteSquareWav(data + music, {1, 1, 11025, 8}, 20000); }, {}},
         // SDL reads up to 255 channels; sdl12-compat converts no more than 8,
         // classic SDL 1.2 takes nine as they are.
         {"music in nine channels",
-         [music](const std::string& data) { WriteWav(data + music, 1, 9, 22050, 16, 5000); },
+         [music](const std::string& data) { WriteSquareWav(data + music, {1, 9, 22050, 16}, 5000); },
          RuntimeRefusesChannels(9) ? std::vector<Expect>{{ERR, MUSIC_UNCONVERTIBLE, PER_MUSIC_START}} : std::vector<Expect>{}},
         // The SDL 1.2 interface has no float samples: the reader refuses them.
         {"music in 32-bit float",
-         [music](const std::string& data) { WriteWav(data + music, 3, 2, 48000, 32, 20000); },
+         [music](const std::string& data) { WriteSquareWav(data + music, {3, 2, 48000, 32}, 20000); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
     };
 }
@@ -260,12 +259,6 @@ struct Run
     double seconds = 0;   // how long it ran
     std::string out, err;
 };
-
-std::string ReadFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A virtual X display of 8 bits per pixel, for as long as the object lives.
 class EightBitDisplay
@@ -315,63 +308,41 @@ std::string AbsentDisplay()
             return ":" + std::to_string(n);
 }
 
+// Variables of the test's own environment that a game run leaves out: SDL's
+// settings, the display and the game's own test settings, which each case sets.
+bool LeftOut(const std::string& name)
+{
+    return name.rfind("SDL_", 0) == 0 || name == "DISPLAY" || name.rfind("ZARVELL2_", 0) == 0;
+}
+
+const double GAME_TIME_LIMIT_S = 240;
+
 class GameRun
 {
 public:
     // Starts the game in `folder` with this process's environment minus SDL's
     // settings, plus `settings`, which replace any of the same name.
-    GameRun(const std::string& folder, const std::vector<std::string>& settings) : folder(folder)
+    GameRun(const std::string& folder, std::vector<std::string> settings)
+        : folder(folder),
+          child(GAME_BINARY, {}, EnvironmentWith(Flips(folder, settings), LeftOut), folder, folder + "/stdout",
+                folder + "/stderr")
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != NULL; e++) {
-            std::string s = *e;
-            std::string name = s.substr(0, s.find('=') + 1);
-            bool replaced = std::any_of(settings.begin(), settings.end(),
-                                        [&name](const std::string& t) { return t.rfind(name, 0) == 0; });
-            if (!replaced && name.rfind("SDL_", 0) != 0 && name != "DISPLAY=" && name.rfind("ZARVELL2_", 0) != 0)
-                env.push_back(s);
-        }
-        env.insert(env.end(), settings.begin(), settings.end());
-        env.push_back("ZARVELL2_KEYS_LOG=" + folder + "/flips");
-        std::vector<char*> envp;
-        for (std::string& s : env)
-            envp.push_back(&s[0]);
-        envp.push_back(NULL);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, (folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string program = GAME_BINARY;
-        char* argv[] = {&program[0], NULL};
-        if (posix_spawn(&pid, program.c_str(), &actions, NULL, argv, envp.data()) != 0)
-            pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
     }
 
     // True once the run has ended, or has been killed for running past its
     // time limit; `run` then holds what it did.
     bool Done(Run& run)
     {
-        int status = 0;
-        if (pid == 0) {
-            run = Run();
+        ChildEnd end;
+        if (!child.Done(GAME_TIME_LIMIT_S, end))
+            return false;
+        run = Run();
+        if (!child.Started())
             return true;
-        }
-        bool late = std::chrono::steady_clock::now() > deadline;
-        if (waitpid(pid, &status, WNOHANG) == 0) {
-            if (!late)
-                return false;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        run.ended = !late;
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            run.signal = WTERMSIG(status);
+        run.ended = end.ended;
+        run.status = end.status;
+        run.signal = end.signal;
+        run.seconds = end.seconds;
         run.out = ReadFile(folder + "/stdout");
         run.err = ReadFile(folder + "/stderr");
         std::ifstream(folder + "/flips") >> run.flips;
@@ -379,10 +350,15 @@ public:
     }
 
 private:
+    // The key preload writes the number of flips it saw here.
+    static std::vector<std::string> Flips(const std::string& folder, std::vector<std::string> settings)
+    {
+        settings.push_back("ZARVELL2_KEYS_LOG=" + folder + "/flips");
+        return settings;
+    }
+
     std::string folder;
-    pid_t pid = 0;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point deadline = started + std::chrono::seconds(240);
+    Child child;
 };
 
 // Removes every occurrence of `text` (or, for a prefix, of the rest of its

@@ -2,59 +2,29 @@
 #include "runtime.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "child.h"
+#include "files.h"
+#include "sound/playsound.h"
 
 namespace {
 
-std::string ReadWhole(const std::string& file)
+// Runs runtime_probe `mode` with this environment, `settings` ("NAME=value")
+// replacing what it holds of the same names; its stderr goes to `errFile`.
+// Returns its exit status, or -1.
+int RunProbe(const char* mode, const std::vector<std::string>& settings, const std::string& errFile)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs runtime_probe `mode` with this environment's settings, those named in
-// `replaced` (by their name up to '=') taken from it instead; its stderr goes
-// to `errFile`. Returns its exit status, or -1.
-int RunProbe(const char* mode, const std::vector<std::string>& replaced, const std::string& errFile)
-{
-    std::vector<std::string> settings;
-    for (char** e = environ; *e != NULL; e++) {
-        bool keep = true;
-        for (const std::string& r : replaced)
-            keep = keep && strncmp(*e, r.c_str(), r.find('=') + 1) != 0;
-        if (keep)
-            settings.push_back(*e);
-    }
-    settings.insert(settings.end(), replaced.begin(), replaced.end());
-    std::vector<char*> envp;
-    for (std::string& s : settings)
-        envp.push_back(&s[0]);
-    envp.push_back(NULL);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = RUNTIME_PROBE, argument = mode;
-    char* argv[] = {&program[0], &argument[0], NULL};
-    pid_t pid;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    Child probe(RUNTIME_PROBE, {mode}, EnvironmentWith(settings), "", "/dev/null", errFile);
+    if (!probe.Started())
         return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ChildEnd end = probe.Wait(60);
+    return end.ended ? end.status : -1;
 }
 
 AudioRuntime Measure()
@@ -68,8 +38,8 @@ AudioRuntime Measure()
     const std::vector<std::string> disk = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + folder + "/device.raw",
                                            "SDL_DISKAUDIODELAY=2"};
     if (RunProbe("audio", disk, folder + "/stderr") == 0) {
-        // The marker's frames, stretched by the device's rate over the game's 22050.
-        const std::string raw = ReadWhole(folder + "/device.raw");
+        // The marker's frames, stretched by the device's rate over the game's.
+        const std::string raw = ReadFile(folder + "/device.raw");
         long loud = 0;
         for (size_t at = 0; at + 4 <= raw.size(); at += 4) {
             Sint16 left;
@@ -78,8 +48,8 @@ AudioRuntime Measure()
                 loud++;
         }
         // Rates come in steps of 50 Hz (22050, 44100, 48000): round the edges' blur away.
-        runtime.deviceRate = (int)std::lround(loud * 22050.0 / MARKER_FRAMES / 50) * 50;
-        std::istringstream notice(ReadWhole(folder + "/stderr"));
+        runtime.deviceRate = (int)std::lround(loud * (double)SOUND_FREQUENCY / MARKER_FRAMES / 50) * 50;
+        std::istringstream notice(ReadFile(folder + "/stderr"));
         for (std::string line; std::getline(notice, line);)
             runtime.diskNotice.push_back(line);
     }
@@ -100,7 +70,7 @@ const AudioRuntime& AskAudioRuntime()
 bool RuntimeRefusesChannels(int channels)
 {
     SDL_AudioCVT cvt;
-    return SDL_BuildAudioCVT(&cvt, AUDIO_S16LSB, channels, 22050, AUDIO_S16LSB, 2, 22050) < 0;
+    return SDL_BuildAudioCVT(&cvt, SOUND_FORMAT, channels, SOUND_FREQUENCY, SOUND_FORMAT, SOUND_CHANNELS, SOUND_FREQUENCY) < 0;
 }
 
 bool RuntimeReadsWav(const std::string& file)

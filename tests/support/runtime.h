@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// The marker that runtime_probe plays: one second at the game's rate, at this level.
+// The marker that runtime_probe plays: one second at the game's rate of
+// 22050 Hz, at this level.
 const int MARKER_FRAMES = 22050;
 const short MARKER_LEVEL = 16000;
 

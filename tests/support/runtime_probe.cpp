@@ -21,12 +21,12 @@ int Audio()
 {
     OpenAudio();
 
-    const Uint32 frameBytes = 4;  // 16-bit stereo
-    const Uint32 length = (MARKER_FRAMES + 22050) * frameBytes;
+    const Uint32 frameBytes = SOUND_CHANNELS * 2;  // 16-bit samples
+    const Uint32 length = (MARKER_FRAMES + SOUND_FREQUENCY) * frameBytes;
     Uint8* samples = (Uint8*)calloc(length, 1);
     for (Uint32 f = 0; f < (Uint32)MARKER_FRAMES; f++) {
-        Sint16 level[2] = {MARKER_LEVEL, MARKER_LEVEL};
-        memcpy(samples + f * frameBytes, level, sizeof level);
+        for (int c = 0; c < SOUND_CHANNELS; c++)
+            memcpy(samples + f * frameBytes + 2 * c, &MARKER_LEVEL, 2);
     }
     SDL_LockAudio();
     sounds[0].buffer = samples;
