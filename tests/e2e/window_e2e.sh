@@ -51,6 +51,14 @@ start_game "$game" --windowed
 wait_for_window
 [ "$width" = 640 ] && [ "$height" = 480 ] || fail "the window is ${width}x${height}, not 640x480"
 wait_for_title_in_window
+# Keys still reach the game in a window: Enter leaves the title.
+xdotool keydown Return
+deadline=$((SECONDS + 30))
+while less_than "$(window_difference data/art/title.png)" 0.05; do
+  [ $SECONDS -le $deadline ] || { xdotool keyup Return; fail "Enter did not leave the title in a window"; }
+  sleep 0.2
+done
+xdotool keyup Return
 # SDL may replace its first window while it sets the mode: ask for the one showing now.
 wait_for_window
 "$close_window" "$window" || fail "could not ask the window to close"
@@ -64,7 +72,7 @@ wait "$GAME_PID" || status=$?
 GAME_PID=""
 [ "$status" -eq 1 ] || fail "closing the window ended the game with status $status, expected 1"
 ! grep -Eq "Sanitizer|runtime error" "$E2E_TMP/stderr" || fail "the game reported a fault"
-echo "--windowed: a 640x480 window showed the title; its close button ended the game with status 1"
+echo "--windowed: a 640x480 window showed the title and took Enter; its close button ended the game with status 1"
 exit 0
 fi
 
