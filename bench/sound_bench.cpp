@@ -14,7 +14,7 @@
 namespace {
 
 const char* const MUSIC = "data/snd/addiction.wav";
-const int BUFFER_BYTES = 16000;  // one device buffer: 4000 frames of 16-bit stereo
+const int BUFFER_BYTES = SOUND_SAMPLES * SOUND_CHANNELS * 2;  // one device buffer of 16-bit samples
 
 // SDL mixes in the format of the open device, and PlaySound's lock is only real
 // with one, so the device is opened the game's way and paused: the figures are

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 
 // ---- WAV fixtures ----
 
-const WavFormat DEVICE_FORMAT = {1, 2, 22050, 16};  // the game's own format: nothing to convert
+const WavFormat DEVICE_FORMAT = {1, SOUND_CHANNELS, SOUND_FREQUENCY, 16};  // the game's own format: nothing to convert
 
 // Little-endian bytes of 16-bit samples.
 std::vector<Uint8> Bytes16(const std::vector<Sint16>& samples)
