@@ -1,9 +1,9 @@
 // The game object: reset, frame loading and animated drawing.
 #include "engine/zve_object.h"
 
-#include <SDL_image.h>
 #include <cstdio>
 
+#include "engine/picture.h"
 #include "globals.h"
 
 SDL_Rect src;
@@ -53,7 +53,7 @@ int zve_Object::LoadFrame(int set, const char* path)
     // Counted before reading, so a picture that fails still takes its slot number.
     lastFrame[set]++;
 
-    SDL_Surface* read = IMG_Load(path);
+    SDL_Surface* read = zve_ReadPicture(path);
     if (read == NULL) {
         fprintf(stderr, "Image not found, it's going to crash! ( fix %s)\n", path);
         return 0;

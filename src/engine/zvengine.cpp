@@ -1,10 +1,15 @@
 // Engine start-up, keyboard poll and object overlap, a thin layer over SDL.
 #include "engine/zvengine.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <malloc.h>
 
 #include "engine/tools.h"
 #include "globals.h"
@@ -13,8 +18,27 @@ SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;
 void (*zve_Delay)(Uint32 ms) = SDL_Delay;
 
+// A launcher may start the game with standard input, output or error closed.
+// The next file opened would then take that descriptor: the X connection, say,
+// would become descriptor 2, and the first message written to standard error
+// would go into the X socket and freeze the game. Each closed one is opened
+// on /dev/null, so that messages are lost but nothing else is written over.
+static void OpenStandardStreams()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 void zve_PrepareEnvironment()
 {
+    OpenStandardStreams();
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
 }
@@ -32,6 +56,41 @@ void zve_ReleaseFreeMemory()
     malloc_trim(0);
 }
 
+// Xlib calls this when the connection to the X server breaks (the server
+// crashed, the session ended). Xlib's own handler calls exit, whose handlers
+// shut SDL down, which talks to the dead connection again and loops for ever
+// at full speed. Nothing on the display can be saved: say so in one line and
+// leave at once, without the shut-down; the system closes the audio device.
+static int DisplayLost(void* /*display*/)
+{
+    static const char MESSAGE[] = "The display went away (the connection to the X server broke). The game ends.\n";
+    ssize_t ignored = write(2, MESSAGE, sizeof MESSAGE - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// SDL loads Xlib itself, and only for its X11 video driver, so the handler is
+// set through whatever Xlib SDL has loaded, if any.
+static void WatchForLostDisplay()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == NULL)
+        return;
+    typedef int (*IOErrorHandler)(void*);
+    typedef IOErrorHandler (*SetIOErrorHandler)(IOErrorHandler);
+    SetIOErrorHandler set = (SetIOErrorHandler)dlsym(xlib, "XSetIOErrorHandler");
+    if (set != NULL)
+        set(DisplayLost);
+    dlclose(xlib);
+}
+
+// The line after a start-up failure message: why SDL failed, in its words.
+static void PrintSDLReason()
+{
+    const char* reason = SDL_GetError();
+    fprintf(stderr, "SDL says: %s\n", reason != NULL && reason[0] != '\0' ? reason : "(no reason given)");
+}
+
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 {
     srand(time(NULL));
@@ -40,6 +99,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         fprintf(stderr, "\nSDL init failed. You're not in text mode are you?\n\n"
                         "If you can't figure out why this problem occured contact "
                         ZVE_SUPPORT_ADDRESS ".\n");
+        PrintSDLReason();
         // The audio device may already be open (main opens it first) and its
         // thread running; left alone, it calls into SDL while exit unloads SDL
         // and the program dies of a segmentation fault. Shut it down first.
@@ -47,6 +107,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         exit(1);
     }
 
+    WatchForLostDisplay();
     SDL_WM_SetCaption(caption, NULL);
     atexit(SDL_Quit);
 
@@ -59,6 +120,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         fprintf(stderr, "\nUnable to make the SDL window. Check SDL and ensure your setup "
                         "can handle the color modes and resolution. Email "
                         ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n");
+        PrintSDLReason();
         exit(1);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/zvengine.h"
 #include "globals.h"
@@ -31,16 +32,36 @@ SDL_AudioSpec fmt;
 static const char* const MUSIC_FILE = "data/snd/addiction.wav";
 static const Uint32 MUSIC_PERIOD = 36000;  // ms between starts; the track is as long
 
-void OpenAudio()
+// Frames per buffer. SDL's "dummy" driver, found on headless and build
+// machines, rounds every buffer up to a power of two: asked for 4000 frames,
+// it fills 4096 into a buffer sized for 4000 and corrupts the heap. It gets a
+// size it keeps as asked; every other driver gets the game's own 4000.
+static const Uint16 AUDIO_SAMPLES = 4000;
+static const Uint16 DUMMY_DRIVER_SAMPLES = 4096;
+
+static void FillAudioFormat(Uint16 samples)
 {
     fmt.freq = 22050;
     fmt.format = AUDIO_S16LSB;
     fmt.channels = 2;
-    fmt.samples = 4000;
+    fmt.samples = samples;
     fmt.callback = mixaudio;
     fmt.userdata = NULL;
+}
 
-    if (SDL_OpenAudio(&fmt, NULL) < 0) {
+void OpenAudio()
+{
+    FillAudioFormat(AUDIO_SAMPLES);
+    int opened = SDL_OpenAudio(&fmt, NULL);
+    // The driver is known only once the device is open; it opens paused, so
+    // nothing has been mixed yet when it is opened again.
+    char driver[32];
+    if (opened == 0 && SDL_AudioDriverName(driver, sizeof driver) != NULL && strcmp(driver, "dummy") == 0) {
+        SDL_CloseAudio();
+        FillAudioFormat(DUMMY_DRIVER_SAMPLES);
+        opened = SDL_OpenAudio(&fmt, NULL);
+    }
+    if (opened < 0) {
         printf("Can't play music. Game should still run fine. Check your audio.\n");
         fflush(stdout);
     }

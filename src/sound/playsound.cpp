@@ -1,6 +1,10 @@
 // Sound slots: PlaySound fills them on the main thread, mixaudio drains them on the audio thread.
 #include "sound/playsound.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +14,36 @@
 SoundSlot sounds[SOUND_SLOTS];
 // Swappable so that a test can see what a failed allocation does.
 void* (*soundAlloc)(size_t size) = malloc;
+
+// Opens a sound file for SDL to read, if it is a regular file: a FIFO would
+// block the game for ever at the open, a device may never end. The name is
+// checked before the open, so that no device is opened, and the opened file
+// after it, in case the name was swapped in between; O_NONBLOCK keeps even
+// that open from waiting. NULL, with SDL's error text set, when it cannot be
+// read; a missing file gets the same text as from SDL_RWFromFile.
+static SDL_RWops* OpenRegularFile(const char* file)
+{
+    struct stat status;
+    if (stat(file, &status) == 0 && !S_ISREG(status.st_mode)) {
+        SDL_SetError("Couldn't open %s: not a regular file", file);
+        return NULL;
+    }
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SDL_SetError("Couldn't open %s", file);
+        return NULL;
+    }
+    FILE* opened = NULL;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (opened = fdopen(fd, "rb")) == NULL) {
+        SDL_SetError("Couldn't open %s: not a regular file", file);
+        close(fd);
+        return NULL;
+    }
+    SDL_RWops* source = SDL_RWFromFP(opened, 1);
+    if (source == NULL)
+        fclose(opened);
+    return source;
+}
 
 void PlaySound(const char* file)
 {
@@ -28,7 +62,7 @@ void PlaySound(const char* file)
     SDL_AudioSpec wave;
     Uint8* data;
     Uint32 dlen;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1, &wave, &data, &dlen) == NULL) {
+    if (SDL_LoadWAV_RW(OpenRegularFile(file), 1, &wave, &data, &dlen) == NULL) {
         fprintf(stderr, "Couldn't load %s: %s\n", file, SDL_GetError());
         return;
     }
