@@ -1,7 +1,12 @@
 // Engine start-up failures, the environment it asks for, and the keyboard poll.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/zvengine.h"
@@ -32,7 +37,7 @@ TEST(StartUpDeathTest, SdlThatCannotStartEndsWithMessageOne)
         },
         ::testing::ExitedWithCode(1),
         "\nSDL init failed\\. You're not in text mode are you\\?\n\nIf you can't figure out why "
-        "this problem occured contact " ZVE_SUPPORT_ADDRESS "\\.\n");
+        "this problem occured contact " ZVE_SUPPORT_ADDRESS "\\.\nSDL says: [^\n]+\n$");
 }
 
 TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
@@ -44,7 +49,43 @@ TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
         },
         ::testing::ExitedWithCode(1),
         "\nUnable to make the SDL window\\. Check SDL and ensure your setup can handle the color "
-        "modes and resolution\\. Email " ZVE_SUPPORT_ADDRESS " if you need help\\. Sorry :\\(\n");
+        "modes and resolution\\. Email " ZVE_SUPPORT_ADDRESS " if you need help\\. Sorry :\\(\nSDL says: [^\n]+\n$");
+}
+
+// Exit code of the child below: 0 when descriptors 0 to 2 are all open on /dev/null.
+int StandardStreamsOnDevNull()
+{
+    struct stat null;
+    if (stat("/dev/null", &null) != 0)
+        return 2;
+    for (int fd = 0; fd <= 2; fd++) {
+        struct stat s;
+        if (fstat(fd, &s) != 0 || s.st_rdev != null.st_rdev)
+            return 10 + fd;
+    }
+    return 0;
+}
+
+TEST(StartUpDeathTest, ClosedStandardStreamsAreOpenedOnDevNull)
+{
+    const char* const ways[] = {"0", "1", "2", "12", "012"};
+    for (const char* closed : ways) {
+        EXPECT_EXIT(
+            {
+                for (const char* c = closed; *c != '\0'; c++)
+                    close(*c - '0');
+                // The ones left open are made /dev/null too, so that the check is the same.
+                int null = open("/dev/null", O_RDWR);
+                for (int fd = 0; fd <= 2; fd++)
+                    if (strchr(closed, '0' + fd) == NULL)
+                        dup2(null, fd);
+                close(null);
+                zve_PrepareEnvironment();
+                _exit(StandardStreamsOnDevNull());
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "closed: " << closed;
+    }
 }
 
 TEST(StartUp, EnvironmentAsksForCrispScalingAndPlainSignalsUnlessThePlayerChoseOtherwise)

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -790,6 +791,98 @@ TEST(BadInput, APictureWithAnAlphaChannelIsDrawnOpaqueInItsOwnColours)
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({0, 200, 0})) << "an opaque pixel";
     ScreenPixel(145, 110, r, g, b);
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({10, 20, 30})) << "beside the picture";
+}
+
+// Pictures as other tools save them: every PNG colour type, bit depth and
+// interlacing reads and draws in its own colours. Each is 40 x 20, its left
+// half one colour and its right half another.
+struct OddPng
+{
+    const char* what;
+    PngFormat format;
+    SDL_Color left, right;  // what the two halves are and must look like
+};
+
+// One row of `format`: the left 20 pixels take `left`'s samples, the rest
+// `right`'s, packed most significant bits first as a PNG lays them out.
+void PackRow(const OddPng& c, Uint8* bytes)
+{
+    const int w = 40;
+    auto samples = [&c](const SDL_Color& colour, int index) -> std::vector<unsigned> {
+        const int depth = c.format.bitDepth;
+        unsigned scale = depth == 16 ? 257 : 1;
+        switch (c.format.colorType) {
+        case PNG_COLOR_TYPE_PALETTE: return {(unsigned)index};
+        case PNG_COLOR_TYPE_GRAY: return {depth < 8 ? colour.r >> (8 - depth) : colour.r * scale};
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return {colour.r * scale, 255 * scale};
+        case PNG_COLOR_TYPE_RGB: return {colour.r * scale, colour.g * scale, colour.b * scale};
+        default: return {colour.r * scale, colour.g * scale, colour.b * scale, 255 * scale};
+        }
+    };
+    std::vector<unsigned> row;
+    for (int x = 0; x < w; x++)
+        for (unsigned v : x < w / 2 ? samples(c.left, 0) : samples(c.right, 1))
+            row.push_back(v);
+    const int depth = c.format.bitDepth;
+    memset(bytes, 0, (row.size() * depth + 7) / 8);
+    for (size_t i = 0; i < row.size(); i++) {
+        if (depth == 16) {
+            bytes[2 * i] = row[i] >> 8;
+            bytes[2 * i + 1] = row[i] & 0xFF;
+        } else {
+            size_t bit = i * depth;
+            bytes[bit / 8] |= row[i] << (8 - depth - bit % 8);
+        }
+    }
+}
+
+TEST(BadInput, PicturesInEveryPngFormatReadAndDrawInTheirOwnColours)
+{
+    const SDL_Color brown = {90, 60, 30, 0}, green = {0, 200, 0, 0};
+    const SDL_Color darkGrey = {60, 60, 60, 0}, lightGrey = {200, 200, 200, 0};
+    const SDL_Color black = {0, 0, 0, 0}, white = {255, 255, 255, 0};
+    const SDL_Color grey4a = {0x44, 0x44, 0x44, 0}, grey4b = {0xCC, 0xCC, 0xCC, 0};
+    const OddPng cases[] = {
+        {"palette, 8 bits", {PNG_COLOR_TYPE_PALETTE, 8, false}, brown, green},
+        {"palette, 4 bits", {PNG_COLOR_TYPE_PALETTE, 4, false}, brown, green},
+        {"palette, 2 bits", {PNG_COLOR_TYPE_PALETTE, 2, false}, brown, green},
+        {"palette, 1 bit", {PNG_COLOR_TYPE_PALETTE, 1, false}, brown, green},
+        {"palette, interlaced", {PNG_COLOR_TYPE_PALETTE, 8, true}, brown, green},
+        {"grey, 1 bit", {PNG_COLOR_TYPE_GRAY, 1, false}, black, white},
+        {"grey, 4 bits", {PNG_COLOR_TYPE_GRAY, 4, false}, grey4a, grey4b},
+        {"grey, 8 bits", {PNG_COLOR_TYPE_GRAY, 8, false}, darkGrey, lightGrey},
+        {"grey, 16 bits", {PNG_COLOR_TYPE_GRAY, 16, false}, darkGrey, lightGrey},
+        {"grey and alpha, 8 bits", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, darkGrey, lightGrey},
+        {"grey and alpha, 16 bits", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false}, darkGrey, lightGrey},
+        {"RGB, 8 bits, interlaced", {PNG_COLOR_TYPE_RGB, 8, true}, brown, green},
+        {"RGB, 16 bits", {PNG_COLOR_TYPE_RGB, 16, false}, brown, green},
+        {"RGBA, 16 bits", {PNG_COLOR_TYPE_RGBA, 16, false}, brown, green},
+    };
+    ScratchFolder folder;
+    for (const OddPng& c : cases) {
+        ASSERT_TRUE(WritePngAs("odd.png", 40, 20, c.format, [&c](int, Uint8* p) { PackRow(c, p); }, {c.left, c.right}))
+            << c.what;
+        TestObject o;
+        o.SetExists(true);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(o.LoadFrame(0, "odd.png"), 1) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        o.SetType(TYPE_RIGHT);
+        o.SetPos(100, 100);
+        SDL_FillRect(zve_screen, NULL, SDL_MapRGB(zve_screen->format, 10, 20, 30));
+        o.Draw();
+        const struct
+        {
+            int x;
+            SDL_Color colour;
+        } looks[] = {{105, c.left}, {125, c.right}, {145, {10, 20, 30, 0}}};
+        for (const auto& l : looks) {
+            Uint8 r, g, b;
+            ScreenPixel(l.x, 110, r, g, b);
+            EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({l.colour.r, l.colour.g, l.colour.b}))
+                << c.what << ", x " << l.x;
+        }
+    }
 }
 
 TEST(BadInput, BrokenPicturesAreReportedEachTimeTheyAreLoadedAndNothingCrashes)
