@@ -22,11 +22,16 @@
 
 #include "engine/tools.h"
 #include "engine/zvengine.h"
+#include "fake_clock.h"
+#include "game/rules.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "golden.h"
 #include "headless.h"
+#include "keyscript.h"
 #include "levels/levels.h"
-#include "scripted_player.h"
+#include "levelstart.h"
+#include "snapshot.h"
 
 namespace {
 
@@ -37,24 +42,9 @@ const int FRAME_SAMPLES = 3000;  // frames timed per figure: 30 windows
 
 // Level play reads the clock only to decide on nested frames, so it stands
 // still while a frame runs: no frame is ever late here. A level build waits
-// out its card on it; with `skipCard` every reading jumps far ahead, so the
-// wait ends at once and only the build itself is timed.
-Uint32 benchNow = 1000;
-bool skipCard = false;
-int delays = 0;  // delays asked for: within a frame, only a restart's card asks
-
-Uint32 BenchTicks()
-{
-    if (skipCard)
-        benchNow += 100000;
-    return benchNow;
-}
-
-void BenchDelay(Uint32 ms)
-{
-    benchNow += ms;
-    delays++;
-}
+// out its card on it; while a build is timed every reading jumps far ahead,
+// so the wait ends at once and only the build itself counts.
+FakeClock* benchClock = NULL;
 
 SDL_Surface* display = NULL;
 
@@ -62,40 +52,18 @@ void OpenDisplay()
 {
     StartHeadless("Zarvell 2");
     display = zve_screen;
-    zve_GetTicks = BenchTicks;
-    zve_Delay = BenchDelay;
+    static FakeClock clock;
+    clock.KeepDelays(false);
+    benchClock = &clock;
+    // A restart in a window of frames spoils its figures: it is counted and reported.
+    WatchDeaths(true);
 }
 
 void BuildLevel(int number)
 {
-    static void (*const loaders[])() = {LoadLevelOne, LoadLevelTwo, LoadLevelThree};
-    skipCard = true;
-    loaders[number - 1]();
-    skipCard = false;
-}
-
-// ---- The recorded runs ----
-
-struct Recording
-{
-    unsigned seed = 0;
-    std::vector<unsigned> keys;
-};
-
-bool ReadRecording(int number, Recording& r)
-{
-    std::ifstream in(std::string(GOLDEN_DIR) + "/level" + std::to_string(number) + ".txt");
-    std::map<std::string, std::string> fields;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t space = line.find(' ');
-        if (!line.empty() && line[0] != '#' && space != std::string::npos)
-            fields[line.substr(0, space)] = line.substr(space + 1);
-    }
-    if (fields.count("seed") == 0 || !DecodeScript(fields["script"], r.keys))
-        return false;
-    r.seed = std::stoul(fields["seed"]);
-    return !r.keys.empty();
+    benchClock->AdvanceOnRead(100000);
+    LoadLevel(number);
+    benchClock->AdvanceOnRead(0);
 }
 
 // ---- Where a window of frames starts ----
@@ -104,7 +72,7 @@ struct Place
 {
     int level;
     int first;  // the first frame of the window in the recorded run
-    Recording run;
+    Golden run;
 };
 
 // Shellers the object pass works on: those in the active range of x.
@@ -113,7 +81,7 @@ int ActiveShellers()
     int count = 0;
     for (int i = 0; i < numObjects; i++) {
         const zve_Object& o = object[i];
-        if (o.GetStatus() == STATUS_ENEMY && o.GetX() <= 639 && o.GetX() > -5000)
+        if (o.GetStatus() == STATUS_ENEMY && IsActive(o.GetX()))
             count++;
     }
     return count;
@@ -125,7 +93,7 @@ int VisibleShellers()
     int count = 0;
     for (int i = 0; i < numObjects; i++) {
         const zve_Object& o = object[i];
-        if (o.GetStatus() == STATUS_ENEMY && o.GetX() <= 639 && o.GetX() + o.GetWidth() > 0
+        if (o.GetStatus() == STATUS_ENEMY && o.GetX() <= ACTIVE_RIGHT && o.GetX() + o.GetWidth() > 0
             && o.GetY() < 480 && o.GetY() + o.GetHeight() > 0)
             count++;
     }
@@ -144,14 +112,9 @@ void PlayFrame(unsigned keys)
 // `frames`, without drawing (drawing changes nothing that play reads).
 void PlayRecordingTo(const Place& place, int frames)
 {
-    srand(place.run.seed);
-    level = place.level;
-    mode = MODE_LEVEL;
-    falling = true;
-    jumping = false;
-    jumpingHeight = 0;
-    playMusic = false;
-    BuildLevel(place.level);
+    benchClock->AdvanceOnRead(100000);
+    StartLevelFresh(place.level, place.run.seed);
+    benchClock->AdvanceOnRead(0);
     zve_screen = NULL;
     for (int f = 0; f < frames; f++)
         PlayFrame(place.run.keys[f]);
@@ -176,49 +139,6 @@ int DensestFrame(const Place& start)
     return best;
 }
 
-// Everything that level play reads or writes, copied so that a window can be
-// played again from the same state. The copies share the objects' pictures,
-// which stay loaded as long as no level is built meanwhile.
-struct Snapshot
-{
-    std::vector<zve_Object> objects;
-    zve_Object player, background, kiwis;
-    int numObjects = 0, location = 0, levelEnd = 0, level = 0, mode = 0, jumpingHeight = 0;
-    bool falling = false, jumping = false;
-
-    void Take()
-    {
-        objects.assign(object, object + ::numObjects);
-        player = ::player;
-        background = ::background;
-        kiwis = ::kiwis;
-        numObjects = ::numObjects;
-        location = ::location;
-        levelEnd = ::levelEnd;
-        level = ::level;
-        mode = ::mode;
-        jumpingHeight = ::jumpingHeight;
-        falling = ::falling;
-        jumping = ::jumping;
-    }
-
-    void Put() const
-    {
-        std::copy(objects.begin(), objects.end(), object);
-        ::player = player;
-        ::background = background;
-        ::kiwis = kiwis;
-        ::numObjects = numObjects;
-        ::location = location;
-        ::levelEnd = levelEnd;
-        ::level = level;
-        ::mode = mode;
-        ::jumpingHeight = jumpingHeight;
-        ::falling = falling;
-        ::jumping = jumping;
-    }
-};
-
 // ---- Level-play frames and their parts ----
 
 // The parts of a frame, each timed on the same frame, one after the other, so
@@ -242,7 +162,7 @@ void DrawSprites()
         kiwis.Draw();
     player.Draw();
     for (int i = 0; i < numObjects; i++)
-        if (object[i].GetX() > -5000 && object[i].GetX() <= 639)
+        if (IsActive(object[i].GetX()))
             object[i].Draw();
 }
 
@@ -277,7 +197,7 @@ void LevelFrames(benchmark::State& state, Place place)
     PlayRecordingTo(place, place.first);
     const int active = ActiveShellers(), visible = VisibleShellers();
     Snapshot start;
-    start.Take();
+    TakeSnapshot(start);
     if (place.first + WINDOW > (int)place.run.keys.size()) {
         state.SkipWithError("the recorded run is shorter than the window");
         return;
@@ -288,12 +208,12 @@ void LevelFrames(benchmark::State& state, Place place)
     int frame = 0;  // of the window
     for (auto _ : state) {
         if (frame == WINDOW) {
-            start.Put();
+            PutSnapshot(start);
             frame = 0;
         }
         unsigned keys = place.run.keys[place.first + frame];
-        delays = 0;
-        before.Take();
+        ClearDeaths();
+        TakeSnapshot(before);
 
         auto t = std::chrono::steady_clock::now();
         PlayFrame(keys);
@@ -301,23 +221,23 @@ void LevelFrames(benchmark::State& state, Place place)
         samples[WHOLE_FRAME].push_back(whole);
         state.SetIterationTime(whole);
 
-        before.Put();
+        PutSnapshot(before);
         zve_screen = NULL;
         t = std::chrono::steady_clock::now();
         PlayFrame(keys);
         samples[LOGIC].push_back(Seconds(t));
         zve_screen = display;
 
-        after.Take();
+        TakeSnapshot(after);
         t = std::chrono::steady_clock::now();
         background.Draw();
         samples[SKY].push_back(Seconds(t));
         t = std::chrono::steady_clock::now();
         DrawSprites();
         samples[SPRITES].push_back(Seconds(t));
-        after.Put();
+        PutSnapshot(after);
 
-        if (delays != 0 || mode != MODE_LEVEL) {
+        if (DeathsSeen() != 0 || mode != MODE_LEVEL) {
             state.SkipWithError("the recorded run did not play on: a restart or the level's end in the window");
             break;
         }
@@ -358,7 +278,7 @@ void RegisterLevelFrames()
 {
     for (int number = 1; number <= 3; number++) {
         Place start = {number, 0, {}};
-        if (!ReadRecording(number, start.run)) {
+        if (!ReadGolden(GoldenPath(GOLDEN_DIR, number), start.run) || start.run.keys.empty()) {
             fprintf(stderr, "cannot read the recorded run of level %d in %s\n", number, GOLDEN_DIR);
             exit(1);
         }

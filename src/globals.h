@@ -1,22 +1,20 @@
-// Every global of the game, declared in one place; each is defined by the module named above it.
+// The one list of the game's state: every global of the game flow, with the module that defines it.
+//
+// The engine and the sound module declare their own globals in their own
+// headers, included here so that this one include gives the whole state:
+//   engine/zvengine.h    zve_screen, the display; zve_GetTicks and zve_Delay, the clock
+//   engine/zve_object.h  src and dest, the rectangles of the last blit
+//   engine/tools.h       zve_Rand, the generator behind RandomNumber
+//   sound/playsound.h    sounds, the two sound slots; soundAlloc
 #ifndef ZARVELL2_GLOBALS_H
 #define ZARVELL2_GLOBALS_H
 
 #include <SDL.h>
 
+#include "engine/tools.h"
 #include "engine/zve_object.h"
+#include "engine/zvengine.h"
 #include "sound/playsound.h"
-
-// ---- Engine: display and clock (src/engine/zvengine.cpp) ----
-
-extern SDL_Surface* zve_screen;         // the display surface; null until zve_Init sets it
-extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
-extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
-
-// ---- Engine: drawing (src/engine/zve_object.cpp) ----
-
-extern SDL_Rect src;                    // source rectangle of the last blit
-extern SDL_Rect dest;                   // destination rectangle of the last blit
 
 // ---- Game flow (src/game/zarvell2.cpp) ----
 
@@ -48,16 +46,12 @@ extern zve_Object kiwis;                // the greeting at the end of level thre
 
 const int MAX_NESTED_FRAMES = 1;        // late frames nest one deep: any deeper multiplies them
 extern int nestedFrames;                // nested frames open right now
+extern void (*restartLevel)(void);      // called on every death; rebuilds the current level unless a tool swaps it
 
 // ---- Music (src/game/zarvell2.cpp) ----
 
 extern bool playMusic;                  // the music is on and restarts when due
 extern Uint32 musicTicks;               // tick count of the last start; 0 means never
 extern SDL_AudioSpec fmt;               // the audio format main asks the device for
-
-// ---- Sound slots (src/sound/playsound.cpp) ----
-
-extern SoundSlot sounds[SOUND_SLOTS];   // the sounds being mixed; filled by PlaySound
-extern void* (*soundAlloc)(size_t size);  // allocates conversion buffers, which the slots free(); malloc unless a test swaps it
 
 #endif

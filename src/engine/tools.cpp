@@ -20,11 +20,13 @@ bool Collision(int x1, int x2, int y1, int y2, int w1, int w2, int h1, int h2)
     return AxisHits(x1, x2, w1, w2) && AxisHits(y1, y2, h1, h2);
 }
 
+int (*zve_Rand)(void) = rand;
+
 int RandomNumber(int min, int max)
 {
     int r;
     do {
-        r = rand() % max + 1;
+        r = zve_Rand() % max + 1;
     } while (r < min);
     return r;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/picture.h"
-#include "globals.h"
+#include "engine/zvengine.h"
 
 SDL_Rect src;
 SDL_Rect dest;
@@ -55,7 +55,7 @@ int zve_Object::LoadFrame(int set, const char* path)
 
     SDL_Surface* read = zve_ReadPicture(path);
     if (read == NULL) {
-        fprintf(stderr, "Image not found, it's going to crash! ( fix %s)\n", path);
+        fprintf(stderr, ZVE_IMAGE_NOT_FOUND "%s)\n", path);
         return 0;
     }
     SDL_Surface*& slot = frame[set * ZVE_FRAMES_PER_SET + lastFrame[set]];

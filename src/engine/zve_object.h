@@ -19,9 +19,16 @@ const int TYPE_NONE = 14;
 const int MOVE_PATROL = 15;
 const int MOVE_NONE = 17;
 
+// What LoadFrame prints, followed by the path and ")", for a picture it cannot read.
+#define ZVE_IMAGE_NOT_FOUND "Image not found, it's going to crash! ( fix "
+
 // Room for pictures: 20 animation sets of 5 frames each.
 const int ZVE_SETS = 20;
 const int ZVE_FRAMES_PER_SET = 5;
+
+// The rectangles of the last blit (src/engine/zve_object.cpp); Draw fills both.
+extern SDL_Rect src;
+extern SDL_Rect dest;
 
 class zve_Object
 {

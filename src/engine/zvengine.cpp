@@ -12,7 +12,6 @@
 #include <ctime>
 
 #include "engine/tools.h"
-#include "globals.h"
 
 SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;
@@ -96,9 +95,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     srand(time(NULL));
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
-        fprintf(stderr, "\nSDL init failed. You're not in text mode are you?\n\n"
-                        "If you can't figure out why this problem occured contact "
-                        ZVE_SUPPORT_ADDRESS ".\n");
+        fputs(ZVE_INIT_FAILED, stderr);
         PrintSDLReason();
         // The audio device may already be open (main opens it first) and its
         // thread running; left alone, it calls into SDL while exit unloads SDL
@@ -117,9 +114,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     zve_screen = SDL_SetVideoMode(width, height, bpp, flags);
 
     if (zve_screen == NULL) {
-        fprintf(stderr, "\nUnable to make the SDL window. Check SDL and ensure your setup "
-                        "can handle the color modes and resolution. Email "
-                        ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n");
+        fputs(ZVE_VIDEO_FAILED, stderr);
         PrintSDLReason();
         exit(1);
     }

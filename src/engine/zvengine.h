@@ -2,10 +2,27 @@
 #ifndef ZVENGINE_H
 #define ZVENGINE_H
 
+#include <SDL.h>
+
 #include "engine/zve_object.h"
+
+// ---- The engine's globals (src/engine/zvengine.cpp) ----
+
+extern SDL_Surface* zve_screen;         // the display surface; null until zve_Init sets it
+extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
+extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
 
 // Address that the start-up failure messages ask players to write to.
 #define ZVE_SUPPORT_ADDRESS "support@zarvell2.example"
+
+// The two start-up failures, as zve_Init prints them before it ends the program:
+// SDL would not start, and the display would not open.
+#define ZVE_INIT_FAILED                                                                      \
+    "\nSDL init failed. You're not in text mode are you?\n\n"                                 \
+    "If you can't figure out why this problem occured contact " ZVE_SUPPORT_ADDRESS ".\n"
+#define ZVE_VIDEO_FAILED                                                                     \
+    "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color "  \
+    "modes and resolution. Email " ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n"
 
 // Asks SDL, before it starts, for crisp nearest-neighbour scaling in full
 // screen and to leave SIGINT and SIGTERM alone (the game never reads quit

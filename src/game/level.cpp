@@ -1,25 +1,19 @@
 // Level play: one frame of walking, jumping, shellers, contacts, scrolling and drawing.
 #include "engine/tools.h"
 #include "engine/zvengine.h"
+#include "game/rules.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "levels/levels.h"
 
+void RestartCurrentLevel()
+{
+    if (level >= 1 && level <= LEVELS)
+        LoadLevel(level);
+}
+
 int nestedFrames = 0;
-
-// Key codes read during play.
-static const int KEY_UP = SDLK_UP;
-static const int KEY_DOWN = SDLK_DOWN;
-static const int KEY_RIGHT = SDLK_RIGHT;
-static const int KEY_LEFT = SDLK_LEFT;
-static const int KEY_PAUSE = SDLK_p;
-static const int KEY_MUSIC_OFF = SDLK_m;
-static const int KEY_HARMLESS = SDLK_c;
-
-static const int SCROLL_STEP = 9;
-static const int RISE_STEP = 8;
-static const int FALL_STEP = 8;
-static const int JUMP_LIMIT = 149;  // a jump ends once it has risen more than this
+void (*restartLevel)(void) = RestartCurrentLevel;
 
 // Animation delays of the player: huge values hold the picture still.
 static const int HOLD_STANDING = 10000000;
@@ -36,17 +30,6 @@ struct FrameWalk
     bool canWalkRight;
 };
 
-// Starts the current level again, from inside the frame.
-static void RestartLevel()
-{
-    switch (level) {
-    case 1: LoadLevelOne(); break;
-    case 2: LoadLevelTwo(); break;
-    case 3: LoadLevelThree(); break;
-    default: break;
-    }
-}
-
 // When the frame has run past `limit` ms, shows one whole nested frame so the
 // screen keeps moving, then lets the caller carry on. A nested frame opens none
 // of its own: every pass of a late frame may open one per entry, so each level
@@ -61,8 +44,8 @@ static void KeepPace(Uint32 limit)
     nestedFrames--;
 }
 
-// Reads the keys of steps 1 to 7: direction, jump start, pause, music, and the
-// player's rise or the end of its jump.
+// Reads the keys: direction, jump start, pause and music; then raises the
+// player or ends its jump.
 static void ReadKeysAndRise(FrameWalk& walk)
 {
     player.SetSpeed(HOLD_STANDING);
@@ -110,20 +93,16 @@ static void PlayerMeetsPlatform(const zve_Object& platform, FrameWalk& walk)
     int ow = platform.GetWidth(), oh = platform.GetHeight();
     int px = player.GetX(), pw = player.GetWidth(), ph = player.GetHeight();
 
-    if (falling) {
-        int py = player.GetY();
-        bool feet = Collision(px, ox, py + ph - 20, oy, pw, ow, 20, oh);
-        bool body = Collision(px, ox, py, oy, pw, ow, ph - 30, oh);
-        if (feet && !body) {
-            player.SetPos(px, oy - ph);
-            falling = false;
-        }
+    if (falling && PlayerLands(px, player.GetY(), pw, ph, ox, oy, ow, oh)) {
+        player.SetPos(px, oy - ph);
+        falling = false;
     }
 
+    // The strips test where the player stands now, after any landing.
     int py = player.GetY();
-    if (Collision(px, ox, py, oy, 6, ow, ph - 20, oh))
+    if (BlocksLeft(px, py, ph, ox, oy, ow, oh))
         walk.canWalkLeft = false;
-    else if (Collision(px + pw, ox, py, oy, 6, ow, ph - 10, oh))
+    else if (BlocksRight(px, py, pw, ph, ox, oy, ow, oh))
         walk.canWalkRight = false;
 }
 
@@ -134,10 +113,10 @@ static void PlayerMeetsSheller(zve_Object& sheller)
     if (!CollisionObjects(player, sheller) || sheller.GetType() == TYPE_DEAD)
         return;
     // Above the line 35% of the way down the sheller's box counts as a stomp.
-    if (sheller.GetY() + sheller.GetHeight() * 0.35 > player.GetY() + player.GetHeight())
+    if (sheller.GetY() + sheller.GetHeight() * STOMP_LINE > player.GetY() + player.GetHeight())
         sheller.SetType(TYPE_DEAD);
     else if (!CheckKey(KEY_HARMLESS))
-        RestartLevel();
+        restartLevel();
 }
 
 // A sheller against every platform: turn at either end, land when falling.
@@ -170,12 +149,12 @@ static void ShellerMeetsPlatforms(zve_Object& sheller)
     }
 }
 
-// Step 9: every active entry walks, carries or blocks the player, and meets it.
+// The object pass: every active entry walks, carries or blocks the player, and meets it.
 static void ObjectPass(FrameWalk& walk)
 {
     for (int i = 0; i < numObjects; i++) {
         zve_Object& o = object[i];
-        if (o.GetX() > 639 || o.GetX() <= -5000)
+        if (!IsActive(o.GetX()))
             continue;
         KeepPace(30);
 
@@ -198,7 +177,7 @@ static void ObjectPass(FrameWalk& walk)
     }
 }
 
-// Step 10: every entry falls if airborne and scrolls; those on screen are drawn.
+// The move-and-draw pass: every entry falls if airborne and scrolls; the active ones are drawn.
 static void MoveAndDrawPass(const FrameWalk& walk)
 {
     for (int i = 0; i < numObjects; i++) {
@@ -210,7 +189,7 @@ static void MoveAndDrawPass(const FrameWalk& walk)
             o.SetPos(o.GetX() - SCROLL_STEP, o.GetY());
         else if (walk.walkDirection == WALK_LEFT && walk.canWalkLeft)
             o.SetPos(o.GetX() + SCROLL_STEP, o.GetY());
-        if (o.GetX() > -5000 && o.GetX() <= 639)
+        if (IsActive(o.GetX()))
             o.Draw();
     }
 }
@@ -241,8 +220,8 @@ void Level()
 
     if (falling) {
         player.SetPos(player.GetX(), player.GetY() + FALL_STEP);
-        if (player.GetY() > 480)
-            RestartLevel();
+        if (player.GetY() > DEATH_DEPTH)
+            restartLevel();
     }
 
     if (location >= levelEnd) {

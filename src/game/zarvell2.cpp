@@ -32,37 +32,20 @@ SDL_AudioSpec fmt;
 static const char* const MUSIC_FILE = "data/snd/addiction.wav";
 static const Uint32 MUSIC_PERIOD = 36000;  // ms between starts; the track is as long
 
-// Frames per buffer. SDL's "dummy" driver, found on headless and build
-// machines, rounds every buffer up to a power of two: asked for 4000 frames,
-// it fills 4096 into a buffer sized for 4000 and corrupts the heap. It gets a
-// size it keeps as asked; every other driver gets the game's own 4000.
-static const Uint16 AUDIO_SAMPLES = 4000;
-static const Uint16 DUMMY_DRIVER_SAMPLES = 4096;
-
-static void FillAudioFormat(Uint16 samples)
-{
-    fmt.freq = 22050;
-    fmt.format = AUDIO_S16LSB;
-    fmt.channels = 2;
-    fmt.samples = samples;
-    fmt.callback = mixaudio;
-    fmt.userdata = NULL;
-}
-
 void OpenAudio()
 {
-    FillAudioFormat(AUDIO_SAMPLES);
+    SetSoundFormat(fmt);
     int opened = SDL_OpenAudio(&fmt, NULL);
     // The driver is known only once the device is open; it opens paused, so
     // nothing has been mixed yet when it is opened again.
     char driver[32];
     if (opened == 0 && SDL_AudioDriverName(driver, sizeof driver) != NULL && strcmp(driver, "dummy") == 0) {
         SDL_CloseAudio();
-        FillAudioFormat(DUMMY_DRIVER_SAMPLES);
+        fmt.samples = SOUND_SAMPLES_DUMMY_DRIVER;
         opened = SDL_OpenAudio(&fmt, NULL);
     }
     if (opened < 0) {
-        printf("Can't play music. Game should still run fine. Check your audio.\n");
+        fputs(NO_AUDIO_MESSAGE, stdout);
         fflush(stdout);
     }
     SDL_PauseAudio(0);
@@ -104,14 +87,6 @@ void MainLoop()
     zve_Delay(1);
 }
 
-void SetBackground(const char* picture)
-{
-    background.SetExists(true);
-    background.SetStatus(STATUS_SCENERY);
-    background.LoadFrame(0, picture);
-    background.SetType(TYPE_RIGHT);
-}
-
 void Title()
 {
     SetBackground("data/art/title.png");
@@ -128,13 +103,11 @@ void Title()
 
 void Intro()
 {
-    switch (level) {
-    case 1: LoadLevelOne(); mode = MODE_LEVEL; break;
-    case 2: LoadLevelTwo(); mode = MODE_LEVEL; break;
-    case 3: LoadLevelThree(); mode = MODE_LEVEL; break;
-    case 4: LoadLevelEnd(); break;  // it leaves MODE_TITLE and level 0 behind
-    default: break;
-    }
+    // After the end screen, the MODE_TITLE and level 0 that it left stand.
+    bool playable = level >= 1 && level <= LEVELS;
+    LoadLevel(level);
+    if (playable)
+        mode = MODE_LEVEL;
 }
 
 void Pause()

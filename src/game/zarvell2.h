@@ -1,8 +1,11 @@
-// The game flow: start-up, the frame loop, the mode handlers, level play and placement.
+// The game flow: start-up, the frame loop, the mode handlers and level play.
 #ifndef ZARVELL2_H
 #define ZARVELL2_H
 
 #include <SDL.h>
+
+// What start-up prints on standard output when the audio device will not open.
+#define NO_AUDIO_MESSAGE "Can't play music. Game should still run fine. Check your audio.\n"
 
 // Fills fmt with the game's audio format, opens the device (printing a line on
 // stdout and going on without sound when it cannot) and starts the callback.
@@ -16,19 +19,14 @@ void MainLoop();
 // more than 36 seconds before now (unsigned 32-bit ticks, safe across a wrap).
 bool MusicDue(Uint32 lastStart, Uint32 now);
 
-// Makes `background` show one full-screen picture at (0, 0), read afresh from
-// its file into the slot of the picture before, which it frees.
-void SetBackground(const char* picture);
-
 void Title();   // MODE_TITLE: show the title picture; Enter starts the game
 void Intro();   // MODE_INTRO: build the current level, or show the end screen
 void Pause();   // MODE_PAUSE: p resumes
 void Level();   // MODE_LEVEL: one frame of level play
 
-// Appends a platform and `count` shellers to the object table. AddPlatform
-// spreads the shellers 1.2 widths apart near the left of the world;
-// AddPlatformWithLine packs them in a line from two widths in.
-void AddPlatform(int x, int y, const char* file, int count);
-void AddPlatformWithLine(int x, int y, const char* file, int count);
+// The game's answer to a death, and restartLevel's value unless a tool swaps
+// it: builds the current level 1-3 again, from inside the frame; does nothing
+// for any other level.
+void RestartCurrentLevel();
 
 #endif

@@ -1,35 +1,43 @@
-// The level loaders, the layout tables they build from, and the end screen.
+// Building the levels: the one entry point, the layout tables, placement, and the end screen.
 #ifndef LEVELS_H
 #define LEVELS_H
+
+const int LEVELS = 3;     // playable levels; LoadLevel(LEVELS + 1) is the end screen
+
+// Builds level `number` (1-3) behind its card and returns when it is ready to
+// play, or shows the end screen for 4 until Enter. Any other number does nothing.
+// The game's start of a level, its restart after a death, and every tool that
+// needs a level build through here.
+void LoadLevel(int number);
 
 // One row of a level's layout: a platform and the shellers that stand on it.
 struct LayoutRow
 {
-    int x;              // top-left corner at scroll distance 0
+    int x;                  // top-left corner at scroll distance 0
     int y;
-    const char* image;  // the platform's picture
-    int shellers;       // how many shellers to place on it
-    bool withLine;      // place them as a packed line (AddPlatformWithLine)
+    const char* image;      // the platform's picture
+    int shellers = 0;       // how many shellers to place on it
+    bool withLine = false;  // place them as a packed line (AddPlatformWithLine)
 };
 
 // Everything that tells one level from another.
 struct LevelDescription
 {
-    const char* card;        // picture shown while the level is built
-    int end;                 // levelEnd: the scroll distance that completes the level
-    int playerX;             // player's start x
-    int playerY;             // player's start: its bottom edge, or its top edge if fixedTop
-    bool fixedTop;           // playerY is the top edge, whatever the player's height
-    bool hasKiwis;           // set up the kiwis greeting
-    const char* sky;         // background while playing
-    unsigned minCardTime;    // ms the card shows at least, counted from the start of the build
-    const LayoutRow* rows;   // the layout, in placement order
+    const char* card;           // picture shown while the level is built
+    int end;                    // levelEnd: the scroll distance that completes the level
+    int playerX;                // player's start x
+    int playerY;                // player's start: its bottom edge, or its top edge if fixedTop
+    bool fixedTop = false;      // playerY is the top edge, whatever the player's height
+    bool hasKiwis = false;      // set up the kiwis greeting
+    const char* sky;            // background while playing
+    unsigned minCardTime;       // ms the card shows at least, counted from the start of the build
+    const LayoutRow* rows;      // the layout, in placement order
     int numRows;
 };
 
 // Builds a level behind its card: empties the object table, sets up the player,
 // the sky (and kiwis), places every row, then waits out the card's minimum time.
-void LoadLevel(const LevelDescription& description);
+void LoadLevelFrom(const LevelDescription& description);
 
 void LoadLevelOne();
 void LoadLevelTwo();
@@ -37,5 +45,20 @@ void LoadLevelThree();
 
 // The closing picture, in a loop of its own until Enter; leaves level 0 and MODE_TITLE.
 void LoadLevelEnd();
+
+// The player as every level starts it: its two walking frames each way,
+// facing right, animation delay 10. The caller places it.
+void SetUpPlayer();
+
+// Makes `background` show one full-screen picture at (0, 0), read afresh from
+// its file into the slot of the picture before, which it frees.
+void SetBackground(const char* picture);
+
+// Appends a platform and `count` shellers to the object table, with walking
+// speeds drawn for the current `level`. AddPlatform spreads the shellers 1.2
+// widths apart near the left of the world; AddPlatformWithLine packs them in a
+// line from two widths in.
+void AddPlatform(int x, int y, const char* file, int count);
+void AddPlatformWithLine(int x, int y, const char* file, int count);
 
 #endif

@@ -1,10 +1,39 @@
-// The level loading procedure that every level runs with its own description.
+// Level building: the entry point by number, and the procedure every level runs with its own description.
 #include "engine/zvengine.h"
-#include "game/zarvell2.h"
 #include "globals.h"
 #include "levels/levels.h"
 
-void LoadLevel(const LevelDescription& description)
+void LoadLevel(int number)
+{
+    switch (number) {
+    case 1: LoadLevelOne(); break;
+    case 2: LoadLevelTwo(); break;
+    case 3: LoadLevelThree(); break;
+    case LEVELS + 1: LoadLevelEnd(); break;
+    default: break;
+    }
+}
+
+void SetBackground(const char* picture)
+{
+    background.SetExists(true);
+    background.SetStatus(STATUS_SCENERY);
+    background.LoadFrame(0, picture);
+    background.SetType(TYPE_RIGHT);
+}
+
+void SetUpPlayer()
+{
+    player.SetExists(true);
+    player.LoadFrame(0, "data/art/zarvell-right_all-1.png");
+    player.LoadFrame(0, "data/art/zarvell-right_all-2.png");
+    player.LoadFrame(1, "data/art/zarvell-left_all-1.png");
+    player.LoadFrame(1, "data/art/zarvell-left_all-2.png");
+    player.SetType(TYPE_RIGHT);
+    player.SetSpeed(10);
+}
+
+void LoadLevelFrom(const LevelDescription& description)
 {
     Uint32 t0 = zve_GetTicks();
 
@@ -24,13 +53,7 @@ void LoadLevel(const LevelDescription& description)
     }
     numObjects = 0;
 
-    player.SetExists(true);
-    player.LoadFrame(0, "data/art/zarvell-right_all-1.png");
-    player.LoadFrame(0, "data/art/zarvell-right_all-2.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-1.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-2.png");
-    player.SetType(TYPE_RIGHT);
-    player.SetSpeed(10);
+    SetUpPlayer();
     if (description.fixedTop)
         player.SetPos(description.playerX, description.playerY);
     else

@@ -1,6 +1,5 @@
 // The end screen: the closing picture until Enter, then back to the title.
 #include "engine/zvengine.h"
-#include "game/zarvell2.h"
 #include "globals.h"
 #include "levels/levels.h"
 

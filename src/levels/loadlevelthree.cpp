@@ -2,31 +2,36 @@
 #include "levels/levels.h"
 
 static const LayoutRow layout[] = {
-    // x      y    image                          shellers  line
-    {150,     0, "data/art/startstopper.png",  0, false},
-    {0,      53, "data/art/lvl3_g1.png",       0, false},
-    {785,   245, "data/art/lvl3_g2.png",       0, false},
-    {1440,  460, "data/art/lvl3_g2.png",       0, false},
-    {1880,  460, "data/art/lvl3_g2.png",       0, false},
-    {2000,  300, "data/art/lvl3_g2.png",       0, false},
-    {2300,  200, "data/art/lvl3_g2.png",       0, false},
-    {2513,  394, "data/art/lvl3_g3.png",       6, false},
-    {3240,  240, "data/art/lvl3_g3.png",       3, false},
-    {3985,  100, "data/art/lvl3_g3.png",       3, false},
-    {4710,   -3, "data/art/lvl3_g3.png",       0, false},
-    {5984,  470, "data/art/lvl3_g3.png",       2, false},
-    {6820,  380, "data/art/lvl3_g4.png",      40, true},
-    {11198, 380, "data/art/lvl3_g4.png",       0, true},
+    {.x = 150, .y = 0, .image = "data/art/startstopper.png"},
+    {.x = 0, .y = 53, .image = "data/art/lvl3_g1.png"},
+    {.x = 785, .y = 245, .image = "data/art/lvl3_g2.png"},
+    {.x = 1440, .y = 460, .image = "data/art/lvl3_g2.png"},
+    {.x = 1880, .y = 460, .image = "data/art/lvl3_g2.png"},
+    {.x = 2000, .y = 300, .image = "data/art/lvl3_g2.png"},
+    {.x = 2300, .y = 200, .image = "data/art/lvl3_g2.png"},
+    {.x = 2513, .y = 394, .image = "data/art/lvl3_g3.png", .shellers = 6},
+    {.x = 3240, .y = 240, .image = "data/art/lvl3_g3.png", .shellers = 3},
+    {.x = 3985, .y = 100, .image = "data/art/lvl3_g3.png", .shellers = 3},
+    {.x = 4710, .y = -3, .image = "data/art/lvl3_g3.png"},
+    {.x = 5984, .y = 470, .image = "data/art/lvl3_g3.png", .shellers = 2},
+    {.x = 6820, .y = 380, .image = "data/art/lvl3_g4.png", .shellers = 40, .withLine = true},
+    {.x = 11198, .y = 380, .image = "data/art/lvl3_g4.png", .withLine = true},
 };
 
 static const LevelDescription levelThree = {
-    "data/art/lvl3.png", 11143,
-    265, -320, true,  // the player starts above the top of the screen and drops in
-    true, "data/art/sky-right_all-2.png", 2000,
-    layout, sizeof layout / sizeof layout[0],
+    .card = "data/art/lvl3.png",
+    .end = 11143,
+    .playerX = 265,
+    .playerY = -320,  // the player starts above the top of the screen and drops in
+    .fixedTop = true,
+    .hasKiwis = true,
+    .sky = "data/art/sky-right_all-2.png",
+    .minCardTime = 2000,
+    .rows = layout,
+    .numRows = sizeof layout / sizeof layout[0],
 };
 
 void LoadLevelThree()
 {
-    LoadLevel(levelThree);
+    LoadLevelFrom(levelThree);
 }

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "globals.h"
-
 SoundSlot sounds[SOUND_SLOTS];
 // Swappable so that a test can see what a failed allocation does.
 void* (*soundAlloc)(size_t size) = malloc;
@@ -45,6 +43,16 @@ static SDL_RWops* OpenRegularFile(const char* file)
     return source;
 }
 
+void SetSoundFormat(SDL_AudioSpec& spec)
+{
+    spec.freq = SOUND_FREQUENCY;
+    spec.format = SOUND_FORMAT;
+    spec.channels = SOUND_CHANNELS;
+    spec.samples = SOUND_SAMPLES;
+    spec.callback = mixaudio;
+    spec.userdata = NULL;
+}
+
 void PlaySound(const char* file)
 {
     // Reading position and length without the lock is safe: the callback never
@@ -63,20 +71,20 @@ void PlaySound(const char* file)
     Uint8* data;
     Uint32 dlen;
     if (SDL_LoadWAV_RW(OpenRegularFile(file), 1, &wave, &data, &dlen) == NULL) {
-        fprintf(stderr, "Couldn't load %s: %s\n", file, SDL_GetError());
+        fprintf(stderr, SOUND_LOAD_FAILED, file, SDL_GetError());
         return;
     }
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq,
-                          AUDIO_S16LSB, 2, 22050) < 0) {
-        fprintf(stderr, "Couldn't convert %s: %s\n", file, SDL_GetError());
+                          SOUND_FORMAT, SOUND_CHANNELS, SOUND_FREQUENCY) < 0) {
+        fprintf(stderr, SOUND_CONVERT_FAILED, file, SDL_GetError());
         SDL_FreeWAV(data);
         return;
     }
     Uint8* converted = (Uint8*)soundAlloc((size_t)dlen * cvt.len_mult);
     if (converted == NULL) {
-        fprintf(stderr, "Couldn't convert %s: out of memory\n", file);
+        fprintf(stderr, SOUND_CONVERT_FAILED, file, "out of memory");
         SDL_FreeWAV(data);
         return;
     }

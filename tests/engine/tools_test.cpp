@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/tools.h"
+#include "scripted_rand.h"
 #include "engine/zvengine.h"
 #include "fixtures.h"
 
@@ -90,15 +91,22 @@ TEST(RandomNumber, StaysInRangeAndReachesBothEnds)
     }
 }
 
-TEST(RandomNumber, SameSeedSameSequence)
+// Each draw gives its remainder by max, plus 1; one below min is drawn again.
+TEST(RandomNumber, TakesRemainderPlusOneAndDrawsAgainBelowTheMinimum)
 {
-    srand(77);
-    int first[20];
-    for (int& n : first)
-        n = RandomNumber(10, 18);
-    srand(77);
-    for (int n : first)
-        EXPECT_EQ(RandomNumber(10, 18), n);
+    struct Case { int min, max; std::initializer_list<int> draws; int result; int drawsTaken; } cases[] = {
+        {1, 1, {12345}, 1, 1},
+        {0, 4, {0}, 1, 1},          // a minimum of 0 acts as 1: never 0
+        {0, 4, {7}, 4, 1},
+        {4, 8, {2, 7}, 8, 2},       // 3 is below 4: drawn again
+        {10, 18, {3, 26, 9}, 10, 3},
+        {10, 18, {17}, 18, 1},
+    };
+    for (const Case& c : cases) {
+        ScriptedRand rand(c.draws);
+        EXPECT_EQ(RandomNumber(c.min, c.max), c.result) << c.min << ".." << c.max;
+        EXPECT_EQ(rand.Draws(), c.drawsTaken) << c.min << ".." << c.max;
+    }
 }
 
 }  // namespace

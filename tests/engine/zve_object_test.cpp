@@ -111,7 +111,7 @@ TEST_F(GameObject, UnreadablePictureIsReportedAndStillCountsAsAFrame)
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(o.LoadFrame(2, c.path), 0);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  std::string("Image not found, it's going to crash! ( fix ") + c.path + ")\n");
+                  std::string(ZVE_IMAGE_NOT_FOUND) + c.path + ")\n");
         EXPECT_EQ(o.GetLastFrame(2), before + 1);
         EXPECT_EQ(o.GetFrame(2, before + 1), nullptr);
     }

@@ -1,4 +1,5 @@
 // Engine start-up failures, the environment it asks for, and the keyboard poll.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -35,9 +36,9 @@ TEST(StartUpDeathTest, SdlThatCannotStartEndsWithMessageOne)
             setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
             zve_Init(640, 480, 24, 0, "Zarvell 2");
         },
-        ::testing::ExitedWithCode(1),
-        "\nSDL init failed\\. You're not in text mode are you\\?\n\nIf you can't figure out why "
-        "this problem occured contact " ZVE_SUPPORT_ADDRESS "\\.\nSDL says: [^\n]+\n$");
+        // The message, then SDL's reason on a line of its own.
+        ::testing::ExitedWithCode(1), ::testing::AllOf(::testing::HasSubstr(ZVE_INIT_FAILED "SDL says: "),
+                                                       ::testing::Not(::testing::HasSubstr("SDL says: \n"))));
 }
 
 TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
@@ -47,9 +48,8 @@ TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
             SDL_Quit();
             zve_Init(200000, 200000, 24, 1, "Zarvell 2");
         },
-        ::testing::ExitedWithCode(1),
-        "\nUnable to make the SDL window\\. Check SDL and ensure your setup can handle the color "
-        "modes and resolution\\. Email " ZVE_SUPPORT_ADDRESS " if you need help\\. Sorry :\\(\nSDL says: [^\n]+\n$");
+        ::testing::ExitedWithCode(1), ::testing::AllOf(::testing::HasSubstr(ZVE_VIDEO_FAILED "SDL says: "),
+                                                       ::testing::Not(::testing::HasSubstr("SDL says: \n"))));
 }
 
 // Exit code of the child below: 0 when descriptors 0 to 2 are all open on /dev/null.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/zarvell2.h"
+#include "levels/levels.h"
 
 void LevelPlay::SetUp()
 {
@@ -26,13 +27,7 @@ void LevelPlay::SetUp()
 
 void LevelPlay::PutPlayer(int y)
 {
-    player.SetExists(true);
-    player.LoadFrame(0, "data/art/zarvell-right_all-1.png");
-    player.LoadFrame(0, "data/art/zarvell-right_all-2.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-1.png");
-    player.LoadFrame(1, "data/art/zarvell-left_all-2.png");
-    player.SetType(TYPE_RIGHT);
-    player.SetSpeed(10);
+    SetUpPlayer();
     player.SetPos(150, y);
 }
 

@@ -160,12 +160,22 @@ TEST_F(FrameLoop, TitleShowsItsPictureAndEnterStartsTheGame)
 TEST_F(FrameLoop, TitleReloadsItsPictureEveryFrameIntoTheSameSlot)
 {
     ScratchFolder folder;
-    WritePicture("data/art/title.png", 640, 480);
-    for (int frame = 0; frame < 3; frame++) {
+    // The file changes between frames, in size and colour: each frame must
+    // show the picture the file holds then, from slot 0 of the background.
+    struct Frame { int h; Uint8 r, g, b; } frames[] = {{480, 200, 40, 40}, {479, 40, 200, 40}, {478, 40, 40, 200}};
+    for (const Frame& f : frames) {
+        WritePicture("data/art/title.png", 640, f.h, f.r, f.g, f.b);
+        ClearScreen();
         Title();
         EXPECT_EQ(background.GetLastFrame(0), 0) << "one picture, slot 0, every frame";
+        EXPECT_EQ(background.GetHeight(), f.h) << "the picture read this frame";
         EXPECT_EQ(background.GetStatus(), STATUS_SCENERY);
         EXPECT_EQ(background.GetType(), TYPE_RIGHT);
+        Uint8 r, g, b;
+        ScreenPixel(320, 200, r, g, b);
+        EXPECT_EQ(r, f.r);
+        EXPECT_EQ(g, f.g);
+        EXPECT_EQ(b, f.b);
     }
 }
 
@@ -232,3 +242,22 @@ TEST_F(FrameLoop, IntroBuildsTheCurrentLevelOrShowsTheEndScreen)
 }
 
 }  // namespace
+
+// The game's own words, pinned letter for letter: every other test reads the
+// messages through these names, so this is where a change of wording shows.
+TEST(Messages, AreTheGamesOwnWordsLetterForLetter)
+{
+    struct Case { const char* name; std::string text; std::string words; } cases[] = {
+        {"picture", ZVE_IMAGE_NOT_FOUND, "Image not found, it's going to crash! ( fix "},
+        {"no SDL", ZVE_INIT_FAILED,
+         "\nSDL init failed. You're not in text mode are you?\n\nIf you can't figure out why this problem "
+         "occured contact support@zarvell2.example.\n"},
+        {"no window", ZVE_VIDEO_FAILED,
+         "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color modes and "
+         "resolution. Email support@zarvell2.example if you need help. Sorry :(\n"},
+        {"sound", SOUND_LOAD_FAILED, "Couldn't load %s: %s\n"},
+        {"no audio", NO_AUDIO_MESSAGE, "Can't play music. Game should still run fine. Check your audio.\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, c.words) << c.name;
+}

@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +32,11 @@
 #include <vector>
 
 #include "broken_files.h"
+#include "child.h"
 #include "engine/zvengine.h"
+#include "files.h"
 #include "fixtures.h"
+#include "game/zarvell2.h"
 #include "globals.h"
 
 namespace {
@@ -45,20 +47,16 @@ namespace fs = std::filesystem;
 
 std::string ImageMessage(const std::string& path)
 {
-    return "Image not found, it's going to crash! ( fix " + path + ")\n";
+    return ZVE_IMAGE_NOT_FOUND + path + ")\n";
 }
 
 // Lines that end in SDL's own error text are matched up to it: "<prefix><reason>\n".
 const std::string MUSIC_UNREADABLE = "Couldn't load data/snd/addiction.wav: ";
 const std::string MUSIC_UNCONVERTIBLE = "Couldn't convert data/snd/addiction.wav: ";
-const std::string NO_AUDIO = "Can't play music. Game should still run fine. Check your audio.\n";
-const std::string NO_SDL =
-    "\nSDL init failed. You're not in text mode are you?\n\n"
-    "If you can't figure out why this problem occured contact " ZVE_SUPPORT_ADDRESS ".\n";
-const std::string NO_WINDOW =
-    "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color modes "
-    "and resolution. Email " ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n";
-const std::string ANY_IMAGE = "Image not found, it's going to crash! ( fix data";
+const std::string NO_AUDIO = NO_AUDIO_MESSAGE;
+const std::string NO_SDL = ZVE_INIT_FAILED;
+const std::string NO_WINDOW = ZVE_VIDEO_FAILED;
+const std::string ANY_IMAGE = ZVE_IMAGE_NOT_FOUND "data";
 
 // Lines that the libraries print on their own, which the game cannot stop:
 // SDL's disk audio driver announces itself, and libpng names what it found
@@ -256,14 +254,14 @@ std::vector<Case> MusicCases()
          [music](const std::string& data) { WriteBytes(data + music, {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', '\n'}); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music in 8-bit mono at 11025 Hz",
-         [music](const std::string& data) { WriteWav(data + music, 1, 1, 11025, 8, 20000); }, {}},
+         [music](const std::string& data) { WriteSquareWav(data + music, {1, 1, 11025, 8}, 20000); }, {}},
         // SDL reads up to 255 channels and converts no more than 8.
         {"music in nine channels",
-         [music](const std::string& data) { WriteWav(data + music, 1, 9, 22050, 16, 5000); },
+         [music](const std::string& data) { WriteSquareWav(data + music, {1, 9, 22050, 16}, 5000); },
          {{ERR, MUSIC_UNCONVERTIBLE, PER_MUSIC_START}}},
         // The SDL 1.2 interface has no float samples: the reader refuses them.
         {"music in 32-bit float",
-         [music](const std::string& data) { WriteWav(data + music, 3, 2, 48000, 32, 20000); },
+         [music](const std::string& data) { WriteSquareWav(data + music, {3, 2, 48000, 32}, 20000); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
     };
 }
@@ -335,12 +333,6 @@ struct Run
     std::string out, err;
 };
 
-std::string ReadFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A virtual X display of 8 bits per pixel, for as long as the object lives.
 class EightBitDisplay
 {
@@ -398,6 +390,18 @@ long PeakResidentMB(pid_t pid)
     return -1;
 }
 
+// Variables of the test's own environment that a game run leaves out: SDL's
+// settings, the display and the game's own test settings, which each case sets.
+bool LeftOut(const std::string& name)
+{
+    return name.rfind("SDL_", 0) == 0 || name == "DISPLAY" || name.rfind("ZARVELL2_", 0) == 0;
+}
+
+const double GAME_TIME_LIMIT_S = 240;
+
+// A game that runs as the user nobody, where this process may switch users.
+const char* const AS_NOBODY[] = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+
 class GameRun
 {
 public:
@@ -405,48 +409,14 @@ public:
     // settings, plus `settings`, which replace any of the same name. Its output
     // goes to stdout<tag>, stderr<tag> and flips<tag> in the folder. With
     // `asNobody` it runs as the user nobody (when this process may switch).
-    GameRun(const std::string& folder, const std::vector<std::string>& settings, const std::string& tag, bool asNobody)
-        : folder(folder), tag(tag)
+    GameRun(const std::string& folder, std::vector<std::string> settings, const std::string& tag, bool asNobody)
+        : folder(folder), tag(tag),
+          child(Program(asNobody), Args(asNobody), EnvironmentWith(Flips(folder, tag, settings), LeftOut), folder,
+                folder + "/stdout" + tag, folder + "/stderr" + tag)
     {
-        std::vector<std::string> env;
-        for (char** e = environ; *e != NULL; e++) {
-            std::string s = *e;
-            std::string name = s.substr(0, s.find('=') + 1);
-            bool replaced = std::any_of(settings.begin(), settings.end(),
-                                        [&name](const std::string& t) { return t.rfind(name, 0) == 0; });
-            if (!replaced && name.rfind("SDL_", 0) != 0 && name != "DISPLAY=" && name.rfind("ZARVELL2_", 0) != 0)
-                env.push_back(s);
-        }
-        env.insert(env.end(), settings.begin(), settings.end());
-        // Written by the key preload at each step of its schedule and at the end;
-        // made beforehand, writable by whoever the game runs as.
-        const std::string flips = folder + "/flips" + tag;
-        WriteBytes(flips, {});
-        chmod(flips.c_str(), 0666);
-        env.push_back("ZARVELL2_KEYS_LOG=" + flips);
-        std::vector<char*> envp;
-        for (std::string& s : env)
-            envp.push_back(&s[0]);
-        envp.push_back(NULL);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, (folder + "/stdout" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (folder + "/stderr" + tag).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> args = {GAME_BINARY};
-        if (asNobody && geteuid() == 0)
-            args.insert(args.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(NULL);
-        if (posix_spawnp(&pid, argv[0], &actions, NULL, argv.data(), envp.data()) != 0)
-            pid = 0;
-        posix_spawn_file_actions_destroy(&actions);
     }
 
-    pid_t Pid() const { return pid; }
+    pid_t Pid() const { return child.Pid(); }
 
     // The flip that the key schedule has reached (its last step so far).
     long FlipsSoFar() const
@@ -460,28 +430,22 @@ public:
     // time limit or over `maxResidentMB` (if not 0); `run` then holds what it did.
     bool Done(Run& run, int maxResidentMB)
     {
-        int status = 0;
-        if (pid == 0) {
-            run = Run();
-            return true;
-        }
-        bool late = std::chrono::steady_clock::now() > deadline;
-        long resident = PeakResidentMB(pid);
+        long resident = child.Started() ? PeakResidentMB(child.Pid()) : -1;
+        peakMB = std::max(peakMB, resident);
         bool tooBig = maxResidentMB > 0 && resident > maxResidentMB;
-        struct rusage usage = {};
-        if (wait4(pid, &status, WNOHANG, &usage) == 0) {
-            if (!late && !tooBig)
-                return false;
-            kill(pid, SIGKILL);
-            wait4(pid, &status, 0, &usage);
-        }
-        run.ended = !late && !tooBig;
-        run.residentMB = std::max(resident, usage.ru_maxrss / 1024);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        if (WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        if (WIFSIGNALED(status))
-            run.signal = WTERMSIG(status);
+        if (tooBig)
+            kill(child.Pid(), SIGKILL);
+        ChildEnd end;
+        if (!child.Done(GAME_TIME_LIMIT_S, end))
+            return false;
+        run = Run();
+        if (!child.Started())
+            return true;
+        run.ended = end.ended && !tooBig;
+        run.status = end.status;
+        run.signal = end.signal;
+        run.seconds = end.seconds;
+        run.residentMB = peakMB;
         run.out = ReadFile(folder + "/stdout" + tag);
         run.err = ReadFile(folder + "/stderr" + tag);
         run.flips = FlipsSoFar();
@@ -489,11 +453,31 @@ public:
     }
 
 private:
+    static bool Switch(bool asNobody) { return asNobody && geteuid() == 0; }
+    static std::string Program(bool asNobody) { return Switch(asNobody) ? AS_NOBODY[0] : GAME_BINARY; }
+    static std::vector<std::string> Args(bool asNobody)
+    {
+        if (!Switch(asNobody))
+            return {};
+        return {AS_NOBODY[1], AS_NOBODY[2], AS_NOBODY[3], GAME_BINARY};
+    }
+    // The key preload writes the number of flips it has seen here, at each
+    // step of its schedule and at the end: made beforehand, writable by
+    // whoever the game runs as.
+    static std::vector<std::string> Flips(const std::string& folder, const std::string& tag,
+                                          std::vector<std::string> settings)
+    {
+        const std::string flips = folder + "/flips" + tag;
+        WriteBytes(flips, {});
+        chmod(flips.c_str(), 0666);
+        settings.push_back("ZARVELL2_KEYS_LOG=" + flips);
+        return settings;
+    }
+
     std::string folder;
     std::string tag;
-    pid_t pid = 0;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point deadline = started + std::chrono::seconds(240);
+    Child child;
+    long peakMB = -1;
 };
 
 const std::string SDL_REASON = "SDL says: ";

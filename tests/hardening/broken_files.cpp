@@ -11,18 +11,6 @@
 #include <functional>
 #include <iterator>
 
-std::vector<Uint8> ReadBytes(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<Uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& file, const std::vector<Uint8>& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write((const char*)bytes.data(), bytes.size());
-}
-
 void Truncate(const std::string& file, size_t keep)
 {
     std::vector<Uint8> bytes = ReadBytes(file);
@@ -120,51 +108,4 @@ void ReplaceKeyWithAlpha(const std::string& file)
     ASSERT_TRUE(written) << file;
 }
 
-static void Put16(std::vector<Uint8>& b, Uint16 v)
-{
-    b.push_back(v & 0xFF);
-    b.push_back(v >> 8);
-}
-
-static void Put32(std::vector<Uint8>& b, Uint32 v)
-{
-    for (int i = 0; i < 4; i++)
-        b.push_back((v >> (8 * i)) & 0xFF);
-}
-
-// A RIFF WAVE file of `frames` frames of a quiet square wave in the given format.
-void WriteWav(const std::string& file, Uint16 code, Uint16 channels, Uint32 rate, Uint16 bits, int frames)
-{
-    const Uint16 block = channels * bits / 8;
-    std::vector<Uint8> data;
-    for (int f = 0; f < frames; f++) {
-        bool high = (f / 50) % 2 == 0;
-        for (int c = 0; c < channels; c++) {
-            if (code == 3) {  // 32-bit float
-                float v = high ? 0.1f : -0.1f;
-                Uint32 u;
-                memcpy(&u, &v, 4);
-                Put32(data, u);
-            } else if (bits == 8) {
-                data.push_back(high ? 140 : 116);
-            } else {
-                Put16(data, (Uint16)(high ? 3000 : -3000));
-            }
-        }
-    }
-    std::vector<Uint8> b = {'R', 'I', 'F', 'F'};
-    Put32(b, 36 + data.size());
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(b, 16);
-    Put16(b, code);
-    Put16(b, channels);
-    Put32(b, rate);
-    Put32(b, rate * block);
-    Put16(b, block);
-    Put16(b, bits);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
-    Put32(b, data.size());
-    b.insert(b.end(), data.begin(), data.end());
-    WriteBytes(file, b);
-}
 

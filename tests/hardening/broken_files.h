@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-// A file's bytes, and a file written from bytes.
-std::vector<Uint8> ReadBytes(const std::string& file);
-void WriteBytes(const std::string& file, const std::vector<Uint8>& bytes);
+#include "files.h"
+
 // Cuts a file down to its first `keep` bytes.
 void Truncate(const std::string& file, size_t keep);
 // The layout of a PNG's pixels: colour type and bit depth as libpng names
@@ -35,7 +34,5 @@ void WriteDeclaredHugePicture(const std::string& file, int width, int height);
 // The picture as an artist might export it with transparency instead of the
 // key colour: every key-coloured pixel becomes fully transparent black.
 void ReplaceKeyWithAlpha(const std::string& file);
-// A RIFF WAVE file of `frames` frames of a quiet square wave in the given format.
-void WriteWav(const std::string& file, Uint16 code, Uint16 channels, Uint32 rate, Uint16 bits, int frames);
 
 #endif

@@ -152,9 +152,42 @@ TEST_F(Loaders, LevelOneAndTwoLeaveTheKiwisAlone)
 {
     FakeClock clock;
     Load(levels[2]);
-    Load(levels[0]);
-    EXPECT_TRUE(kiwis.GetExists());
-    EXPECT_EQ(kiwis.GetX(), 11400);
+    // Moved away from where level three puts them, so that a loader that set
+    // them up again would show.
+    kiwis.SetPos(123, 45);
+    for (int next : {0, 1}) {
+        Load(levels[next]);
+        EXPECT_EQ(numObjects, levels[next].entries) << "level " << levels[next].number << " was built";
+        EXPECT_TRUE(kiwis.GetExists()) << "after level " << levels[next].number;
+        EXPECT_EQ(kiwis.GetX(), 123) << "after level " << levels[next].number;
+        EXPECT_EQ(kiwis.GetY(), 45) << "after level " << levels[next].number;
+    }
+}
+
+// LoadLevel is the one way in: 1 to 3 build that level, 4 shows the end
+// screen, anything else leaves the game as it was.
+TEST_F(Loaders, LoadLevelBuildsTheLevelOfItsNumberAndNothingForOthers)
+{
+    struct Case { int number; int objects; int end; int modeAfter; } cases[] = {
+        {1, 136, 9700, MODE_INTRO}, {2, 158, 15670, MODE_INTRO}, {3, 68, 11143, MODE_INTRO},
+        {4, -1, -1, MODE_TITLE},  // the end screen: Enter is held, so it leaves at once
+        {0, -1, -1, MODE_INTRO}, {5, -1, -1, MODE_INTRO}, {-1, -1, -1, MODE_INTRO},
+    };
+    for (const Case& c : cases) {
+        FakeClock clock;
+        numObjects = 7;
+        levelEnd = 1;
+        mode = MODE_INTRO;
+        level = c.number;
+        HoldKey(SDLK_RETURN);
+        ::testing::internal::CaptureStderr();
+        LoadLevel(c.number);
+        ::testing::internal::GetCapturedStderr();
+        ReleaseAllKeys();
+        EXPECT_EQ(numObjects, c.objects < 0 ? 7 : c.objects) << "LoadLevel(" << c.number << ")";
+        EXPECT_EQ(levelEnd, c.end < 0 ? 1 : c.end) << "LoadLevel(" << c.number << ")";
+        EXPECT_EQ(mode, c.modeAfter) << "LoadLevel(" << c.number << ")";
+    }
 }
 
 TEST_F(Loaders, AShorterLevelLeavesTheRestOfTheTableEmptyAndNothingFalling)

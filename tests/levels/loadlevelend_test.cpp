@@ -94,7 +94,7 @@ TEST_F(EndScreen, AMissingPictureIsReportedEveryPassAndEnterStillLeaves)
     ::testing::internal::CaptureStderr();
     LoadLevelEnd();
     std::string err = ::testing::internal::GetCapturedStderr();
-    const std::string line = "Image not found, it's going to crash! ( fix data/art/end.png)\n";
+    const std::string line = ZVE_IMAGE_NOT_FOUND "data/art/end.png)\n";
     EXPECT_EQ(err, line + line + line + line);
     EXPECT_EQ(mode, MODE_TITLE);
 }

@@ -9,57 +9,30 @@
 
 #include "fixtures.h"
 #include "globals.h"
+#include "golden.h"
 #include "scripted_player.h"
 
 namespace {
 
 const int FRAME_LIMIT = 4000;  // 80 s of play; the levels take 20 to 40
 
-// A recorded run: the seed, the keys of every frame, and where it left the game.
-struct Golden
+std::string GoldenFile(int number)
 {
-    unsigned seed = 0;
-    int frames = 0, location = 0, playerY = 0, shellersDead = 0;
-    long long shellerXSum = 0;
-    std::string script;
-};
-
-std::string GoldenPath(int number)
-{
-    return std::string(GOLDEN_DIR) + "/level" + std::to_string(number) + ".txt";
+    return GoldenPath(GOLDEN_DIR, number);
 }
 
-bool ReadGolden(int number, Golden& g)
+// The run as a recorded run, for rewriting the file after a change to play.
+Golden Recorded(unsigned seed, const LevelRun& run)
 {
-    std::ifstream in(GoldenPath(number));
-    std::map<std::string, std::string> fields;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        size_t space = line.find(' ');
-        fields[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-    }
-    if (fields.size() < 7)
-        return false;
-    g.seed = std::stoul(fields["seed"]);
-    g.frames = std::stoi(fields["frames"]);
-    g.location = std::stoi(fields["location"]);
-    g.playerY = std::stoi(fields["playerY"]);
-    g.shellersDead = std::stoi(fields["shellersDead"]);
-    g.shellerXSum = std::stoll(fields["shellerXSum"]);
-    g.script = fields["script"];
-    return true;
-}
-
-void WriteGolden(int number, unsigned seed, const LevelRun& run)
-{
-    std::ofstream out(GoldenPath(number));
-    out << "# Level " << number << " as the scripted player finished it, and where the run left the game.\n"
-        << "# Rewritten by running the playthrough tests with ZARVELL2_WRITE_GOLDEN=1.\n"
-        << "seed " << seed << "\nframes " << run.frames << "\nlocation " << run.location
-        << "\nplayerY " << run.playerY << "\nshellersDead " << run.shellersDead
-        << "\nshellerXSum " << run.shellerXSum << "\nscript " << EncodeScript(run.keys) << "\n";
+    Golden g;
+    g.seed = seed;
+    g.frames = run.frames;
+    g.location = run.location;
+    g.playerY = run.playerY;
+    g.shellersDead = run.shellersDead;
+    g.shellerXSum = run.shellerXSum;
+    g.keys = run.keys;
+    return g;
 }
 
 class Playthrough : public ::testing::Test
@@ -81,7 +54,7 @@ TEST_F(Playthrough, TheScriptedPlayerFinishesEveryLevel)
                                       << EncodeScript(run.keys);
             EXPECT_EQ(bot.Mismatches(), 0) << "the player went where the model did not expect, level " << number;
             if (run.finished && seed == 1 && getenv("ZARVELL2_WRITE_GOLDEN"))
-                WriteGolden(number, seed, run);
+                WriteGolden(GoldenFile(number), number, Recorded(seed, run));
         }
     }
 }
@@ -109,11 +82,8 @@ TEST_F(Playthrough, RecordedRunsReplayToTheSameEnd)
     for (int number = 1; number <= 3; number++) {
         SCOPED_TRACE("level " + std::to_string(number));
         Golden g;
-        ASSERT_TRUE(ReadGolden(number, g)) << GoldenPath(number);
-        std::vector<unsigned> keys;
-        ASSERT_TRUE(DecodeScript(g.script, keys));
-        ASSERT_EQ((int)keys.size(), g.frames);
-        LevelRun run = PlayLevel(number, g.seed, g.frames, [&keys](int frame) { return keys[frame]; });
+        ASSERT_TRUE(ReadGolden(GoldenFile(number), g)) << GoldenFile(number);
+        LevelRun run = PlayLevel(number, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
         EXPECT_TRUE(run.finished);
         EXPECT_FALSE(run.died);
         EXPECT_EQ(run.frames, g.frames);

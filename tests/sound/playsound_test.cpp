@@ -22,6 +22,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include "child.h"
+#include "files.h"
 #include "fixtures.h"
 #include "game/zarvell2.h"
 #include "globals.h"
@@ -32,59 +34,7 @@ namespace fs = std::filesystem;
 
 // ---- WAV fixtures ----
 
-struct WavFormat
-{
-    Uint16 code;      // 1: PCM
-    Uint16 channels;
-    Uint32 rate;
-    Uint16 bits;
-};
-
 const WavFormat DEVICE_FORMAT = {1, 2, 22050, 16};  // the game's own format: nothing to convert
-
-void Put16(std::vector<Uint8>& bytes, Uint16 value)
-{
-    bytes.push_back(value & 0xFF);
-    bytes.push_back(value >> 8);
-}
-
-void Put32(std::vector<Uint8>& bytes, Uint32 value)
-{
-    for (int i = 0; i < 4; i++)
-        bytes.push_back((value >> (8 * i)) & 0xFF);
-}
-
-// The bytes of a RIFF WAVE file: a 16-byte fmt chunk and one data chunk.
-std::vector<Uint8> WavBytes(const WavFormat& f, const std::vector<Uint8>& data)
-{
-    std::vector<Uint8> bytes;
-    const Uint16 blockAlign = f.channels * f.bits / 8;
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    Put32(bytes, 36 + data.size());
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(bytes, 16);
-    Put16(bytes, f.code);
-    Put16(bytes, f.channels);
-    Put32(bytes, f.rate);
-    Put32(bytes, f.rate * blockAlign);
-    Put16(bytes, blockAlign);
-    Put16(bytes, f.bits);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    Put32(bytes, data.size());
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
-}
-
-void WriteBytes(const std::string& file, const std::vector<Uint8>& bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out.write((const char*)bytes.data(), bytes.size());
-}
-
-void WriteWav(const std::string& file, const WavFormat& f, const std::vector<Uint8>& data)
-{
-    WriteBytes(file, WavBytes(f, data));
-}
 
 // Little-endian bytes of 16-bit samples.
 std::vector<Uint8> Bytes16(const std::vector<Sint16>& samples)
@@ -508,47 +458,25 @@ struct ProbeRun
     std::string out, err;
 };
 
-std::string ReadFile(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs the music probe in the working directory with this environment's
 // settings, the audio ones replaced by `audio`, and collects what it printed.
+bool AudioSetting(const std::string& name)
+{
+    return name == "SDL_AUDIODRIVER" || name.rfind("SDL_DISKAUDIO", 0) == 0;
+}
+
 ProbeRun RunProbe(const std::vector<std::string>& audio, const std::string& mostMs, const std::string& folder)
 {
-    std::vector<std::string> settings;
-    for (char** e = environ; *e != NULL; e++) {
-        if (strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 && strncmp(*e, "SDL_DISKAUDIO", 13) != 0)
-            settings.push_back(*e);
-    }
-    settings.insert(settings.end(), audio.begin(), audio.end());
-    std::vector<char*> envp;
-    for (std::string& s : settings)
-        envp.push_back(&s[0]);
-    envp.push_back(NULL);
-
     const std::string outFile = folder + "/stdout", errFile = folder + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = MUSIC_PROBE, most = mostMs;
-    char* argv[] = {&program[0], &most[0], NULL};
-
+    Child probe(MUSIC_PROBE, {mostMs}, EnvironmentWith(audio, AudioSetting), "", outFile, errFile);
     ProbeRun run = {-1, "", ""};
-    pid_t pid;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << strerror(spawned);
+    if (!probe.Started()) {
+        ADD_FAILURE() << "cannot start " << MUSIC_PROBE;
         return run;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
+    ChildEnd end = probe.Wait(120);
+    EXPECT_TRUE(end.ended) << "the probe ran past two minutes";
+    run.status = end.status;
     run.out = ReadFile(outFile);
     run.err = ReadFile(errFile);
     return run;
@@ -677,7 +605,7 @@ TEST(SoundDevice, WithoutAnAudioDeviceTheGameSaysSoAndRunsOn)
     OutputFolder folder;
     ProbeRun run = RunProbe({"SDL_AUDIODRIVER=none-such"}, "300", folder.path);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Can't play music. Game should still run fine. Check your audio.\n");
+    EXPECT_EQ(run.out, NO_AUDIO_MESSAGE);
 }
 
 }  // namespace

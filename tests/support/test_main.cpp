@@ -12,7 +12,11 @@ class HeadlessDisplay : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // CTest sets the drivers too; this makes a program run by hand headless.
+        // Headless whether run by CTest or by hand: the dummy display and sound
+        // written to /dev/null without waiting (settings already made win).
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "disk", 0);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
         setenv("SDL_DISKAUDIODELAY", "0", 0);
         StartHeadless("Zarvell 2");
     }

@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "engine/zvengine.h"
+#include "fake_clock.h"
+#include "game/rules.h"
 #include "game/zarvell2.h"
 #include "headless.h"
 #include "keyscript.h"
-#include "levels/levels.h"
+#include "levelstart.h"
 
 bool searching = false;
 bool died = false;
@@ -18,31 +20,17 @@ std::vector<int> rowOf, platformOf;
 
 namespace {
 
-// ---- The clock: it never sleeps, so a level card's wait passes at once ----
-
-Uint32 clockNow = 1;
-int sleeps = 0;  // delays asked for since the last frame began
-
-Uint32 FairTicks() { return clockNow; }
-
-void FairDelay(Uint32 ms)
-{
-    clockNow += ms;
-    sleeps++;
-}
-
 // ---- Deaths ----
 
-// While searching, a death must change nothing: a restart would reload every
-// picture and free the surfaces that the saved states still point at. So the
-// wrappers only note it, and the state that died is thrown away.
+// Notes what killed the player, at the moment of death: a live sheller it
+// touches, or the fall.
 void NoteDeath()
 {
     if (died)
         return;
     died = true;
     killer = -1;
-    if (player.GetY() > 480)
+    if (player.GetY() > DEATH_DEPTH)
         return;
     for (int i = 0; i < numObjects; i++) {
         const zve_Object& o = object[i];
@@ -55,46 +43,10 @@ void NoteDeath()
 
 }  // namespace
 
-extern "C" void __wrap__Z12LoadLevelOnev()
-{
-    if (searching)
-        NoteDeath();
-    else
-        __real__Z12LoadLevelOnev();
-}
-
-extern "C" void __wrap__Z12LoadLevelTwov()
-{
-    if (searching)
-        NoteDeath();
-    else
-        __real__Z12LoadLevelTwov();
-}
-
-extern "C" void __wrap__Z14LoadLevelThreev()
-{
-    if (searching)
-        NoteDeath();
-    else
-        __real__Z14LoadLevelThreev();
-}
-
 void BuildLevel(int number, unsigned seed)
 {
     searching = false;
-    srand(seed);
-    level = number;
-    mode = MODE_LEVEL;
-    falling = true;
-    jumping = false;
-    jumpingHeight = 0;
-    playMusic = false;
-    HoldKeys(0);
-    switch (number) {
-    case 1: LoadLevelOne(); break;
-    case 2: LoadLevelTwo(); break;
-    default: LoadLevelThree(); break;
-    }
+    StartLevelFresh(number, seed);
 
     rowOf.assign(numObjects, 0);
     platformOf.assign(numObjects, 0);
@@ -112,71 +64,18 @@ void BuildLevel(int number, unsigned seed)
 bool Frame(unsigned keys)
 {
     HoldKeys(keys);
-    startTime = clockNow;
+    startTime = zve_GetTicks();
     died = false;
-    sleeps = 0;
+    // While searching, a death must change nothing: a restart would reload
+    // every picture and free the surfaces that the saved states still point
+    // at. So it is only noted, and the state that died is thrown away. A
+    // replay restarts the level as the game does.
+    WatchDeaths(!searching, NoteDeath);
     Level();
-    // Within a frame only a restart's card sleeps.
-    return !died && sleeps == 0;
+    return !died;
 }
 
 // ---- Saved states ----
-
-// What level play changes in a table entry; the rest (status, movement, speed,
-// pictures) it only reads. An entry's box follows from its type alone when
-// each of its animation sets holds at most one picture, so the drawing
-// counters need not be kept. BuildLevel's caller checks that with this.
-bool OnePicturePerSet()
-{
-    for (int i = 0; i < numObjects; i++)
-        for (int set = 0; set < ZVE_SETS; set++)
-            if (object[i].GetLastFrame(set) > 0)
-                return false;
-    return true;
-}
-
-void Save(GameState& s)
-{
-    s.entries.resize(numObjects);
-    for (int i = 0; i < numObjects; i++) {
-        const zve_Object& o = object[i];
-        s.entries[i] = {o.GetX(), o.GetY(), o.GetType(), o.airborne};
-    }
-    s.player = ::player;
-    s.kiwisX = kiwis.GetX();
-    s.kiwisY = kiwis.GetY();
-    s.location = location;
-    s.levelEnd = levelEnd;
-    s.level = ::level;
-    s.mode = mode;
-    s.numObjects = numObjects;
-    s.jumpingHeight = jumpingHeight;
-    s.falling = falling;
-    s.jumping = jumping;
-    s.playMusic = playMusic;
-}
-
-void Restore(const GameState& s)
-{
-    for (int i = 0; i < s.numObjects; i++) {
-        zve_Object& o = object[i];
-        const EntryState& e = s.entries[i];
-        o.SetPos(e.x, e.y);
-        o.SetType(e.type);
-        o.airborne = e.airborne;
-    }
-    ::player = s.player;
-    kiwis.SetPos(s.kiwisX, s.kiwisY);
-    location = s.location;
-    levelEnd = s.levelEnd;
-    ::level = s.level;
-    mode = s.mode;
-    numObjects = s.numObjects;
-    jumpingHeight = s.jumpingHeight;
-    falling = s.falling;
-    jumping = s.jumping;
-    playMusic = s.playMusic;
-}
 
 bool SamePlayer(const GameState& s, const GameState& t)
 {
@@ -227,8 +126,9 @@ ReplayResult Replay(int number, unsigned seed, const std::vector<unsigned>& keys
 void StartEngine()
 {
     StartHeadless("Zarvell 2 fairness");
-    zve_GetTicks = FairTicks;
-    zve_Delay = FairDelay;
+    // A clock that never sleeps: a level card's wait passes at once.
+    static FakeClock clock(1);
+    clock.KeepDelays(false);
     // Drawing is most of a frame's work and the search never looks at the
     // picture: everything is drawn onto one pixel.
     zve_screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "globals.h"
+#include "snapshot.h"
 
 // ---- The report's own state (tools/fairness/play.cpp) ----
 
@@ -13,16 +14,6 @@ extern bool died;               // the frame being played ended in a death
 extern int killer;              // entry of the sheller that killed, or -1 for a fall
 extern std::vector<int> rowOf;       // per table entry: the layout row that placed it (from 1)
 extern std::vector<int> platformOf;  // per table entry: the entry of that row's platform
-
-// The loaders as the linker sees them. The tool is linked with --wrap for
-// each (CMakeLists.txt): level play's restart after a death lands in the
-// __wrap_ functions of play.cpp, and the __real_ names reach the loaders.
-extern "C" void __real__Z12LoadLevelOnev();
-extern "C" void __real__Z12LoadLevelTwov();
-extern "C" void __real__Z14LoadLevelThreev();
-extern "C" void __wrap__Z12LoadLevelOnev();
-extern "C" void __wrap__Z12LoadLevelTwov();
-extern "C" void __wrap__Z14LoadLevelThreev();
 
 // Starts SDL headless with a clock that never sleeps and draws onto one pixel.
 void StartEngine();
@@ -35,28 +26,11 @@ void BuildLevel(int number, unsigned seed);
 // begins at the clock's now, so none runs late and opens a nested frame.
 bool Frame(unsigned keys);
 
-// True when every animation set of every entry holds at most one picture, so
-// that a saved state need not keep the drawing counters.
-bool OnePicturePerSet();
+// A saved state of the game, from the shared snapshot.
+using GameState = Snapshot;
+inline void Save(GameState& s) { TakeSnapshot(s); }
+inline void Restore(const GameState& s) { PutSnapshot(s); }
 
-// What level play changes in a table entry; the rest it only reads.
-struct EntryState
-{
-    int x, y, type;
-    bool airborne;
-};
-
-struct GameState
-{
-    std::vector<EntryState> entries;
-    zve_Object player;  // copied whole: it shares the pictures and keeps its counters
-    int kiwisX = 0, kiwisY = 0;
-    int location = 0, levelEnd = 0, level = 0, mode = 0, numObjects = 0, jumpingHeight = 0;
-    bool falling = false, jumping = false, playMusic = false;
-};
-
-void Save(GameState& s);
-void Restore(const GameState& s);
 // The player's place and motion are the same: states alike in these are merged.
 bool SamePlayer(const GameState& s, const GameState& t);
 

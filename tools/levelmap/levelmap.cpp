@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "engine/zvengine.h"
+#include "fake_clock.h"
 #include "globals.h"
 #include "headless.h"
 #include "levels/levels.h"
 
 namespace {
-
-// A clock that never sleeps: the level card's wait passes at once.
-Uint32 mapTime = 1;
-Uint32 MapTicks() { return mapTime; }
-void MapDelay(Uint32 ms) { mapTime += ms; }
 
 // The box of everything to draw, in world coordinates at scroll distance 0.
 struct Extent
@@ -135,12 +131,10 @@ int main(int argc, char** argv)
         return 2;
     }
     StartHeadless("Zarvell 2 level map");
-    zve_GetTicks = MapTicks;
-    zve_Delay = MapDelay;
+    FakeClock clock(1);  // the level card's wait passes at once
 
     level = argv[1][0] - '0';
-    void (*load[])() = {LoadLevelOne, LoadLevelTwo, LoadLevelThree};
-    load[level - 1]();
+    LoadLevel(level);
 
     Extent e;
     for (int i = 0; i < numObjects; i++)

@@ -6,8 +6,9 @@
 
 #include "engine/tools.h"
 #include "fixtures.h"
-#include "game/zarvell2.h"
 #include "globals.h"
+#include "levels/levels.h"
+#include "scripted_rand.h"
 
 namespace {
 
@@ -68,16 +69,11 @@ TEST_F(Placement, AddsThePlatformThenItsShellersInOrder)
     }
 }
 
-// Places one sheller at a time and returns it, so its direction is known.
-const zve_Object& PlaceUntilFacing(int type, void (*place)(int, int, const char*, int), int x,
-                                   const char* file, int count)
+// Draws that place one sheller facing `type` (slow, speed 1 on level one):
+// dead picture 1, the direction, a selector that is not the fast one, a speed.
+void ScriptShellerFacing(ScriptedRand& draws, int type)
 {
-    for (;;) {
-        numObjects = 0;
-        place(x, 405, file, count);
-        if (object[1].GetType() == type)
-            return object[1];
-    }
+    draws.Add({0, type == TYPE_RIGHT ? 0 : 1, 0, 0});
 }
 
 TEST_F(Placement, SpreadsShellersApartOnlyWhileThePositionStaysBelowThePlatformWidth)
@@ -85,22 +81,15 @@ TEST_F(Placement, SpreadsShellersApartOnlyWhileThePositionStaysBelowThePlatformW
     // Four shellers facing right (32 wide) on a 240-wide platform at x 100:
     // c = 138.4, 176.8, 215.2, 253.6, and the last is not below 240.
     const int expected[] = {138, 176, 215, 100};
-    int found = 0;
-    for (int attempt = 0; attempt < 2000 && found == 0; attempt++) {
-        numObjects = 0;
-        AddPlatform(100, 405, "p240.png", 4);
-        bool allRight = true;
-        for (int k = 1; k <= 4; k++)
-            allRight = allRight && object[k].GetType() == TYPE_RIGHT;
-        if (!allRight)
-            continue;
-        found = 1;
-        for (int k = 1; k <= 4; k++) {
-            EXPECT_EQ(object[k].GetX(), expected[k - 1]) << "sheller " << k;
-            EXPECT_EQ(object[k].GetY(), 405 - 30);
-        }
+    ScriptedRand draws;
+    for (int k = 0; k < 4; k++)
+        ScriptShellerFacing(draws, TYPE_RIGHT);
+    AddPlatform(100, 405, "p240.png", 4);
+    ASSERT_EQ(draws.Overruns(), 0);
+    for (int k = 1; k <= 4; k++) {
+        EXPECT_EQ(object[k].GetX(), expected[k - 1]) << "sheller " << k;
+        EXPECT_EQ(object[k].GetY(), 405 - 30);
     }
-    ASSERT_EQ(found, 1);
 
     // A platform whose x is at least its width: every sheller at its left edge.
     numObjects = 0;
@@ -113,24 +102,29 @@ TEST_F(Placement, PositionUsesTheSizeOfTheStartingDirectionsPicture)
 {
     struct Case { int type; int width; int height; } cases[] = {{TYPE_RIGHT, 32, 30}, {TYPE_LEFT, 40, 26}};
     for (const Case& c : cases) {
-        const zve_Object& s = PlaceUntilFacing(c.type, AddPlatformWithLine, 0, "p240.png", 1);
-        EXPECT_EQ(s.GetX(), 2 * c.width);
-        EXPECT_EQ(s.GetY(), 405 - c.height);
-        const zve_Object& t = PlaceUntilFacing(c.type, AddPlatform, 0, "p240.png", 1);
-        EXPECT_EQ(t.GetX(), (int)(c.width * 1.2));
+        ScriptedRand draws;
+        ScriptShellerFacing(draws, c.type);
+        ScriptShellerFacing(draws, c.type);
+        numObjects = 0;
+        AddPlatformWithLine(0, 405, "p240.png", 1);
+        AddPlatform(0, 405, "p240.png", 1);
+        ASSERT_EQ(draws.Overruns(), 0);
+        EXPECT_EQ(object[1].GetType(), c.type);
+        EXPECT_EQ(object[1].GetX(), 2 * c.width) << "in a line";
+        EXPECT_EQ(object[1].GetY(), 405 - c.height);
+        EXPECT_EQ(object[3].GetX(), (int)(c.width * 1.2)) << "spread apart";
+        EXPECT_EQ(object[3].GetY(), 405 - c.height);
     }
 }
 
 TEST_F(Placement, LinesPackShellersFromTwoWidthsInWhateverThePlatformsWidth)
 {
-    // Only right-facing shellers are 32 wide; place until three in a row face right.
-    for (;;) {
-        numObjects = 0;
-        AddPlatformWithLine(6468, 398, "p240.png", 3);
-        if (object[1].GetType() == TYPE_RIGHT && object[2].GetType() == TYPE_RIGHT &&
-            object[3].GetType() == TYPE_RIGHT)
-            break;
-    }
+    // Right-facing shellers are 32 wide.
+    ScriptedRand draws;
+    for (int k = 0; k < 3; k++)
+        ScriptShellerFacing(draws, TYPE_RIGHT);
+    AddPlatformWithLine(6468, 398, "p240.png", 3);
+    ASSERT_EQ(draws.Overruns(), 0);
     EXPECT_EQ(object[1].GetX(), 6532);
     EXPECT_EQ(object[2].GetX(), 6564);
     EXPECT_EQ(object[3].GetX(), 6596);
@@ -171,50 +165,44 @@ TEST_F(Placement, SpeedsComeFromTheRangesOfTheLevelAndTheOperation)
     }
 }
 
-// What one sheller should take from the generator, drawn by hand in the documented order.
-struct Draws
+// Each sheller draws, in this order: its dead picture, its direction, the
+// selector of its level's fast range, then its speed from the chosen range,
+// drawn again while below the range's minimum. A draw r gives r % max + 1.
+struct DrawCase
 {
+    const char* what;
+    int level;
+    bool line;
+    std::initializer_list<int> draws;
     int dead, type, speed;
+    int drawsTaken;
 };
 
-Draws DrawForOneSheller(int lvl, bool line)
+TEST_F(Placement, EveryShellerDrawsDeadPictureDirectionSelectorAndSpeedInThatOrder)
 {
-    Draws d;
-    d.dead = RandomNumber(1, 5);
-    d.type = RandomNumber(1, 2) == 1 ? TYPE_RIGHT : TYPE_LEFT;
-    if (lvl == 1)
-        d.speed = RandomNumber(1, 10) == 6 ? RandomNumber(4, 8) : RandomNumber(0, 4);
-    else if (lvl == 2)
-        d.speed = RandomNumber(1, 3) == 2 ? RandomNumber(4, 14) : RandomNumber(2, 9);
-    else
-        d.speed = RandomNumber(1, 3) == 2 ? RandomNumber(10, 18) : (line ? RandomNumber(3, 10) : RandomNumber(5, 10));
-    return d;
-}
-
-TEST_F(Placement, EveryShellerTakesDeadPictureDirectionSelectorAndSpeedInThatOrder)
-{
-    for (int lvl = 1; lvl <= 3; lvl++) {
-        for (bool line : {false, true}) {
-            for (unsigned seed = 1; seed <= 40; seed++) {
-                level = lvl;
-                srand(seed);
-                Draws want[3];
-                for (Draws& d : want)
-                    d = DrawForOneSheller(lvl, line);
-                int nextAfter = rand();
-
-                srand(seed);
-                numObjects = 0;
-                (line ? AddPlatformWithLine : AddPlatform)(1000, 300, "p500.png", 3);
-                for (int k = 0; k < 3; k++) {
-                    const zve_Object& s = object[k + 1];
-                    EXPECT_EQ(s.GetFrame(TYPE_DEAD, 0)->w, 10 + want[k].dead) << "seed " << seed;
-                    EXPECT_EQ(s.GetType(), want[k].type) << "seed " << seed;
-                    EXPECT_EQ(s.GetMoveSpeed(), want[k].speed) << "seed " << seed;
-                }
-                EXPECT_EQ(rand(), nextAfter) << "no other draws; level " << lvl << " seed " << seed;
-            }
-        }
+    const DrawCase cases[] = {
+        {"level 1 fast", 1, false, {2, 1, 5, 3}, 3, TYPE_LEFT, 4, 4},
+        {"level 1 slow", 1, false, {4, 0, 0, 2}, 5, TYPE_RIGHT, 3, 4},
+        {"level 1 fast, a speed below 4 drawn again", 1, true, {0, 0, 5, 1, 6}, 1, TYPE_RIGHT, 7, 5},
+        {"level 2 fast", 2, false, {1, 0, 1, 13}, 2, TYPE_RIGHT, 14, 4},
+        {"level 2 slow, a speed below 2 drawn again", 2, true, {1, 1, 0, 0, 8}, 2, TYPE_LEFT, 9, 5},
+        {"level 3 fast", 3, true, {3, 0, 1, 17}, 4, TYPE_RIGHT, 18, 4},
+        {"level 3 slow, spread apart: from 5", 3, false, {3, 0, 2, 2, 4}, 4, TYPE_RIGHT, 5, 5},
+        {"level 3 slow, in a line: from 3", 3, true, {3, 0, 2, 2}, 4, TYPE_RIGHT, 3, 4},
+        {"no such level: standing, no speed drawn", 4, false, {0, 1}, 1, TYPE_LEFT, 0, 2},
+    };
+    for (const DrawCase& c : cases) {
+        level = c.level;
+        numObjects = 0;
+        ScriptedRand draws(c.draws);
+        (c.line ? AddPlatformWithLine : AddPlatform)(1000, 300, "p500.png", 1);
+        const zve_Object& s = object[1];
+        ASSERT_NE(s.GetFrame(TYPE_DEAD, 0), nullptr) << c.what;
+        EXPECT_EQ(s.GetFrame(TYPE_DEAD, 0)->w, 10 + c.dead) << c.what;
+        EXPECT_EQ(s.GetType(), c.type) << c.what;
+        EXPECT_EQ(s.GetMoveSpeed(), c.speed) << c.what;
+        EXPECT_EQ(draws.Draws(), c.drawsTaken) << c.what;
+        EXPECT_EQ(draws.Overruns(), 0) << c.what;
     }
 }
 

@@ -8,16 +8,15 @@
 #include <map>
 #include <tuple>
 
-#include "engine/tools.h"
 #include "fake_clock.h"
+#include "game/rules.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "keys.h"
-#include "levels/levels.h"
+#include "levelstart.h"
 
 LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide)
 {
-    static void (*const loaders[])() = {LoadLevelOne, LoadLevelTwo, LoadLevelThree};
     LevelRun run;
     FakeClock clock;
     // Drawing is the bulk of a frame's work and nothing here looks at the
@@ -25,26 +24,18 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
     SDL_Surface* display = zve_screen;
     SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     zve_screen = pixel;
-    srand(seed);
     ReleaseAllKeys();
-    level = number;
-    mode = MODE_LEVEL;
-    falling = true;
-    jumping = false;
-    jumpingHeight = 0;
-    playMusic = false;
-    loaders[number - 1]();
+    StartLevelFresh(number, seed);
+    WatchDeaths(true);
 
     while (run.frames < frameLimit) {
         unsigned keys = decide(run.frames);
         HoldKeys(keys);
         run.keys.push_back(keys);
         startTime = clock.Now();
-        clock.ClearDelays();
         Level();
         run.frames++;
-        // Within a frame only a restart's card waits: a death.
-        if (!clock.Delays().empty()) {
+        if (DeathsSeen() > 0) {
             run.died = true;
             break;
         }
@@ -53,6 +44,7 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
             break;
         }
     }
+    StopWatchingDeaths();
     ReleaseAllKeys();
     zve_screen = display;
     SDL_FreeSurface(pixel);
@@ -104,13 +96,13 @@ bool Step(const World& w, const State& s, unsigned keys, State& n)
         n.jumpingHeight = 0;
     }
     if (n.jumping) {
-        if ((keys & HOLD_DOWN) || n.jumpingHeight > 149) {
+        if ((keys & HOLD_DOWN) || n.jumpingHeight > JUMP_LIMIT) {
             n.jumping = false;
             n.falling = true;
             n.jumpingHeight = 0;
         } else {
-            n.y -= 8;
-            n.jumpingHeight += 8;
+            n.y -= RISE_STEP;
+            n.jumpingHeight += RISE_STEP;
         }
     } else {
         n.falling = true;
@@ -118,25 +110,24 @@ bool Step(const World& w, const State& s, unsigned keys, State& n)
     bool canLeft = true, canRight = true;
     for (const Box& b : w.platforms) {
         int ox = b.x - s.off;
-        if (ox > 639 || ox <= -5000)
+        if (!IsActive(ox))
             continue;
-        if (n.falling && Collision(w.px, ox, n.y + w.ph - 20, b.y, w.pw, b.w, 20, b.h) &&
-            !Collision(w.px, ox, n.y, b.y, w.pw, b.w, w.ph - 30, b.h)) {
+        if (n.falling && PlayerLands(w.px, n.y, w.pw, w.ph, ox, b.y, b.w, b.h)) {
             n.y = b.y - w.ph;
             n.falling = false;
         }
-        if (Collision(w.px, ox, n.y, b.y, 6, b.w, w.ph - 20, b.h))
+        if (BlocksLeft(w.px, n.y, w.ph, ox, b.y, b.w, b.h))
             canLeft = false;
-        else if (Collision(w.px + w.pw, ox, n.y, b.y, 6, b.w, w.ph - 10, b.h))
+        else if (BlocksRight(w.px, n.y, w.pw, w.ph, ox, b.y, b.w, b.h))
             canRight = false;
     }
     if (walk == 1 && canRight)
-        n.off += 9;
+        n.off += SCROLL_STEP;
     else if (walk == -1 && canLeft)
-        n.off -= 9;
+        n.off -= SCROLL_STEP;
     if (n.falling)
-        n.y += 8;
-    return n.y <= 480;
+        n.y += FALL_STEP;
+    return n.y <= DEATH_DEPTH;
 }
 
 const int HORIZON = 100;      // frames the planner looks ahead
@@ -168,7 +159,7 @@ void ScriptedPlayer::Plan()
     w.px = player.GetX();
     w.pw = player.GetWidth();
     w.ph = player.GetHeight();
-    int reach = 9 * HORIZON + 700;
+    int reach = SCROLL_STEP * HORIZON + 700;
     for (int i = 0; i < numObjects; i++) {
         const zve_Object& o = object[i];
         if (o.GetStatus() == STATUS_PLATFORM && o.GetX() < w.px + reach && o.GetX() + o.GetWidth() > w.px - reach)

@@ -1,4 +1,4 @@
-// A millisecond clock that tests move by hand, standing in for SDL's ticks and delays.
+// A millisecond clock that tests and tools move by hand, standing in for SDL's ticks and delays: a card's wait passes at once.
 #ifndef FAKE_CLOCK_H
 #define FAKE_CLOCK_H
 
@@ -21,6 +21,9 @@ public:
     // The delays asked for since the clock was installed or last cleared.
     const std::vector<Uint32>& Delays() const;
     void ClearDelays();
+    // Whether delays are recorded at all (they are by default); a long run
+    // that never looks at them keeps memory level without.
+    void KeepDelays(bool keep);
     // Called after every delay, e.g. to change keys while a loop waits.
     void OnDelay(std::function<void()> hook);
     // Every reading of the ticks also advances the clock by this much (0 by default).

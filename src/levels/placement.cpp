@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "engine/tools.h"
-#include "game/zarvell2.h"
 #include "globals.h"
+#include "levels/levels.h"
 
 // How the shellers of one call find their starting x.
 enum Spread { SPREAD_APART, SPREAD_LINE };
@@ -19,26 +19,35 @@ static zve_Object* NextEntry(const char* what)
     return &object[numObjects];
 }
 
-// A walking speed for the current level. The selector comes first, then the
-// speed: every sheller takes exactly two draws here.
-static int ShellerSpeed(Spread spread)
+// How fast a level's shellers walk: one draw from 1 to `selectorMax` picks the
+// fast range when it comes up `fastPick`, else the slow range of the row's kind.
+struct ShellerSpeeds
 {
-    switch (level) {
-    case 1:
-        if (RandomNumber(1, 10) == 6)
-            return RandomNumber(4, 8);
-        return RandomNumber(0, 4);
-    case 2:
-        if (RandomNumber(1, 3) == 2)
-            return RandomNumber(4, 14);
-        return RandomNumber(2, 9);
-    case 3:
-        if (RandomNumber(1, 3) == 2)
-            return RandomNumber(10, 18);
-        return spread == SPREAD_LINE ? RandomNumber(3, 10) : RandomNumber(5, 10);
-    default:
-        return 0;
-    }
+    int selectorMax, fastPick;
+    int fastMin, fastMax;
+    int slowMin, slowMax;   // rows placed with AddPlatform
+    int lineMin, lineMax;   // rows placed with AddPlatformWithLine
+};
+
+// Levels one to three. A minimum of 0 counts as 1: no sheller stands still.
+static const ShellerSpeeds SPEEDS[LEVELS] = {
+    {.selectorMax = 10, .fastPick = 6, .fastMin = 4, .fastMax = 8,
+     .slowMin = 0, .slowMax = 4, .lineMin = 0, .lineMax = 4},
+    {.selectorMax = 3, .fastPick = 2, .fastMin = 4, .fastMax = 14,
+     .slowMin = 2, .slowMax = 9, .lineMin = 2, .lineMax = 9},
+    {.selectorMax = 3, .fastPick = 2, .fastMin = 10, .fastMax = 18,
+     .slowMin = 5, .slowMax = 10, .lineMin = 3, .lineMax = 10},
+};
+
+// A walking speed from a level's ranges. The selector comes first, then the
+// speed: every sheller takes exactly two draws here.
+static int ShellerSpeed(const ShellerSpeeds& speeds, Spread spread)
+{
+    if (RandomNumber(1, speeds.selectorMax) == speeds.fastPick)
+        return RandomNumber(speeds.fastMin, speeds.fastMax);
+    if (spread == SPREAD_LINE)
+        return RandomNumber(speeds.lineMin, speeds.lineMax);
+    return RandomNumber(speeds.slowMin, speeds.slowMax);
 }
 
 static void Place(int x, int y, const char* file, int count, Spread spread)
@@ -69,7 +78,9 @@ static void Place(int x, int y, const char* file, int count, Spread spread)
 
         sheller->SetType(RandomNumber(1, 2) == 1 ? TYPE_RIGHT : TYPE_LEFT);
         sheller->SetMovementType(MOVE_PATROL);
-        sheller->SetMoveSpeed(ShellerSpeed(spread));
+        // Only levels one to three have shellers; placed for any other, they stand.
+        bool known = level >= 1 && level <= LEVELS;
+        sheller->SetMoveSpeed(known ? ShellerSpeed(SPEEDS[level - 1], spread) : 0);
 
         int k = numObjects - p;
         int w = sheller->GetWidth();
