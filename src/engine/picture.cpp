@@ -32,8 +32,8 @@ static FILE* OpenRegularFile(const char* path)
     return file;
 }
 
-// True when the file starts as a PNG whose header declares a side over the
-// limit. A PNG says its size in its first chunk, IHDR: the width and height
+// True when the file starts as a PNG whose header declares a size over the
+// limits. A PNG says its size in its first chunk, IHDR: the width and height
 // as big-endian 32-bit numbers at bytes 16 and 20. A small file can declare a
 // huge picture (a 16000x16000 picture in one colour packs into some 50 KB)
 // that decodes into gigabytes. Leaves the file at its start.
@@ -47,7 +47,8 @@ static bool DeclaresHugePng(FILE* file)
         return false;
     Uint32 width = (Uint32)header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
     Uint32 height = (Uint32)header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
-    return width > (Uint32)ZVE_PICTURE_MAX_SIDE || height > (Uint32)ZVE_PICTURE_MAX_SIDE;
+    return width > ZVE_PICTURE_MAX_SIDE || height > ZVE_PICTURE_MAX_SIDE ||
+           (Uint64)width * height > ZVE_PICTURE_MAX_PIXELS;
 }
 
 SDL_Surface* zve_ReadPicture(const char* path)

@@ -56,17 +56,19 @@ struct ReadCase
     int w, h;  // the picture read; 0 x 0: refused
 };
 
-TEST(ReadPicture, ReadsRegularFilesUpTo4096PixelsASideAndRefusesTheRestAtOnce)
+TEST(ReadPicture, ReadsRegularFilesUpTo8192PixelsASideAnd4096x4096InAllAndRefusesTheRestAtOnce)
 {
     ScratchFolder folder;
     std::unique_ptr<FifoWithPicture> fifo;
     const ReadCase cases[] = {
         {"a picture", "small.png", [] { WriteGreyPng("small.png", 30, 20); }, 30, 20},
-        {"the widest picture read", "wide.png", [] { WriteGreyPng("wide.png", 4096, 1); }, 4096, 1},
-        {"the tallest picture read", "tall.png", [] { WriteGreyPng("tall.png", 1, 4096); }, 1, 4096},
+        {"the widest picture read", "wide.png", [] { WriteGreyPng("wide.png", 8192, 1); }, 8192, 1},
+        {"the tallest picture read", "tall.png", [] { WriteGreyPng("tall.png", 1, 8192); }, 1, 8192},
+        {"the most pixels read", "most.png", [] { WriteGreyPng("most.png", 4096, 4096); }, 4096, 4096},
         {"a link to a picture", "link.png", [] { fs::create_symlink("small.png", "link.png"); }, 30, 20},
-        {"a picture one pixel too wide", "wider.png", [] { WriteGreyPng("wider.png", 4097, 1); }, 0, 0},
-        {"a picture one pixel too tall", "taller.png", [] { WriteGreyPng("taller.png", 1, 4097); }, 0, 0},
+        {"a picture one pixel too wide", "wider.png", [] { WriteGreyPng("wider.png", 8193, 1); }, 0, 0},
+        {"a picture one pixel too tall", "taller.png", [] { WriteGreyPng("taller.png", 1, 8193); }, 0, 0},
+        {"a picture a row of pixels too many", "more.png", [] { WriteGreyPng("more.png", 4096, 4097); }, 0, 0},
         {"30 KB that declare 16000x16000", "bomb.png", [] { WriteDeclaredHugePicture("bomb.png", 16000, 16000); }, 0, 0},
         {"no file", "missing.png", [] {}, 0, 0},
         {"a folder", "folder.png", [] { fs::create_directory("folder.png"); }, 0, 0},

@@ -189,8 +189,9 @@ std::vector<Case> PictureCases()
         {"title that is a text file",
          [](const std::string& data) { WriteBytes(data + ART + "title.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'}); },
          {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
-        // Pictures wider or taller than 4096 pixels are refused unread: one
-        // truly that big, and small files that declare a huge size.
+        // Pictures of more than 4096x4096 pixels, or with a side over 8192,
+        // are refused unread: one truly that big, and small files that
+        // declare a huge size.
         {"title of 8000x8000 pixels",
          [](const std::string& data) { WriteHugePicture(data + ART + "title.png", 8000); },
          {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
@@ -203,8 +204,8 @@ std::vector<Case> PictureCases()
                         WriteDeclaredHugePicture(data + ART + "sheller-left_walking-1.png", 16000, 16000);
                     },
                     {{ERR, ImageMessage("data/art/sheller-left_walking-1.png"), PerBuild(LEVEL_ONE_SHELLERS)}}}),
-        {"platform that declares 4097x1 pixels",
-         [](const std::string& data) { WriteDeclaredHugePicture(data + ART + "lvl1_g2.png", 4097, 1); },
+        {"platform that declares 8193x1 pixels",
+         [](const std::string& data) { WriteDeclaredHugePicture(data + ART + "lvl1_g2.png", 8193, 1); },
          {{ERR, ImageMessage("data/art/lvl1_g2.png"), PerBuild(1)}}},
         // The largest picture read: drawn clipped at the top left of the
         // screen on every frame of level play.
