@@ -37,10 +37,12 @@ void OpenAudio()
     SetSoundFormat(fmt);
     int opened = SDL_OpenAudio(&fmt, NULL);
     // The driver is known only once the device is open; it opens paused, so
-    // nothing has been mixed yet when it is opened again.
+    // nothing has been mixed yet when it is opened again. The open rewrites
+    // parts of fmt (its callback among them), so it is filled afresh.
     char driver[32];
     if (opened == 0 && SDL_AudioDriverName(driver, sizeof driver) != NULL && strcmp(driver, "dummy") == 0) {
         SDL_CloseAudio();
+        SetSoundFormat(fmt);
         fmt.samples = SOUND_SAMPLES_DUMMY_DRIVER;
         opened = SDL_OpenAudio(&fmt, NULL);
     }
