@@ -14,7 +14,7 @@
 namespace {
 
 const char* const MUSIC = "data/snd/addiction.wav";
-const int BUFFER_BYTES = 16000;  // one device buffer: 4000 frames of 16-bit stereo
+const int BUFFER_BYTES = SOUND_SAMPLES * SOUND_CHANNELS * 2;  // one device buffer of 16-bit samples
 
 // SDL mixes in the format of the open device, and PlaySound's lock is only real
 // with one, so the device is opened the game's way and paused: the figures are
@@ -45,7 +45,10 @@ bool MusicLoaded()
     return false;
 }
 
-// Reading, converting and installing the whole track, as each start of the music does.
+// A start of the music as the game makes it every 36 s: the track's samples,
+// kept from the first start while the file is unchanged, copied into the slot
+// it takes. (A file changed within the last second is still read and
+// converted whole at every start.)
 void PlaySoundMusic(benchmark::State& state)
 {
     OpenPausedDevice();
@@ -56,7 +59,7 @@ void PlaySoundMusic(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        // A finished slot to take; freeing its old buffer is part of the call, as in the game.
+        // A finished slot to take, as in the game.
         FinishSlots();
         PlaySound(MUSIC);
     }

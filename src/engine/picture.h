@@ -1,6 +1,6 @@
-// Reading a picture file, refusing what is no picture or too big to be one.
-#ifndef PICTURE_H
-#define PICTURE_H
+// Reading picture files, with each decoded picture kept for as long as its file stays the same.
+#ifndef ZVE_PICTURE_H
+#define ZVE_PICTURE_H
 
 #include <SDL.h>
 
@@ -11,11 +11,25 @@
 const Uint32 ZVE_PICTURE_MAX_SIDE = 8192;
 const Uint32 ZVE_PICTURE_MAX_PIXELS = 4096 * 4096;
 
-// Reads and decodes the picture file at `path`, as IMG_Load does, and returns
-// it (the caller frees it), or NULL when it cannot be read. Only a regular
-// file is opened: a FIFO, a device or a directory is refused at once, without
-// waiting on it. A PNG whose header declares a size over those limits is
-// refused before any of it is decoded. Prints nothing.
+// Reads a picture file as IMG_Load does: a freshly made surface that the
+// caller owns and frees, or NULL when the file cannot be read as a picture.
+// Only a regular file is opened: a FIFO, a device or a directory is refused
+// at once, without waiting on it. A PNG whose header declares a size over the
+// limits above is refused before any of it is decoded.
+// A file read before and unchanged since (same device, inode, size and
+// modification and change times) is not decoded again: the caller gets a copy
+// of the picture decoded then, already converted as SDL_DisplayFormat does
+// (the same pixels, so the caller's own conversion becomes a plain copy). A changed file is decoded afresh, and a missing
+// or broken one gives NULL on every call. A file changed in the last second is
+// decoded on every read until it is older: file times are coarse, so a change
+// within the same tick of the clock as the read would not show in them.
 SDL_Surface* zve_ReadPicture(const char* path);
+
+// How many times a picture file has been decoded so far, for tests and figures.
+unsigned zve_PicturesDecoded();
+
+// Lets go of every decoded picture kept. Nothing in the game needs it; it is
+// for programs that want to measure reading pictures from scratch.
+void zve_ForgetPictures();
 
 #endif

@@ -63,7 +63,88 @@ int zve_Object::LoadFrame(int set, const char* path)
     // Converted once here so that the blit of every frame needs no conversion.
     slot = SDL_DisplayFormat(read);
     SDL_FreeSurface(read);
+    if (slot != NULL)
+        SetUpOpaque(slot);
     return 1;
+}
+
+namespace {
+
+// True when some pixel of the surface holds exactly this value. Run on every
+// load (the title loads its picture every frame), so each pixel size has a
+// loop of its own.
+template <typename Pixel>
+bool HasPixelOf(SDL_Surface* image, Pixel value)
+{
+    for (int y = 0; y < image->h; y++) {
+        const Pixel* row = (const Pixel*)((const Uint8*)image->pixels + y * image->pitch);
+        for (int x = 0; x < image->w; x++)
+            if (row[x] == value)
+                return true;
+    }
+    return false;
+}
+
+bool HasPixel24(SDL_Surface* image, Uint32 value)
+{
+    Uint8 b0, b1, b2;  // the value's three bytes in memory order
+    if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+        b0 = value, b1 = value >> 8, b2 = value >> 16;
+    else
+        b0 = value >> 16, b1 = value >> 8, b2 = value;
+    for (int y = 0; y < image->h; y++) {
+        const Uint8* p = (const Uint8*)image->pixels + y * image->pitch;
+        const Uint8* end = p + 3 * image->w;
+        for (; p < end; p += 3)
+            if (p[0] == b0 && p[1] == b1 && p[2] == b2)
+                return true;
+    }
+    return false;
+}
+
+bool HasPixel(SDL_Surface* image, Uint32 value)
+{
+    if (SDL_MUSTLOCK(image))
+        SDL_LockSurface(image);
+    bool found;
+    switch (image->format->BytesPerPixel) {
+    case 1: found = HasPixelOf<Uint8>(image, value); break;
+    case 2: found = HasPixelOf<Uint16>(image, value); break;
+    case 3: found = HasPixel24(image, value); break;
+    default: found = HasPixelOf<Uint32>(image, value); break;
+    }
+    if (SDL_MUSTLOCK(image))
+        SDL_UnlockSurface(image);
+    return found;
+}
+
+Uint32 KeyOf(SDL_Surface* image)
+{
+    return SDL_MapRGB(image->format, 255, 0, 128);
+}
+
+}  // namespace
+
+// SDL 1.2 draws a picture without an alpha channel at a per-surface alpha of
+// 255 as opaque: keyed, not blended. This sets a picture up for that once, so
+// that Draw makes no SDL call but the blit. A picture without a key-coloured
+// pixel needs no key; one with some has its key runs encoded (RLE) by SDL.
+void zve_Object::SetUpOpaque(SDL_Surface* image)
+{
+    SDL_SetAlpha(image, 0, 255);
+    Uint32 key = KeyOf(image);
+    if (HasPixel(image, key))
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    else
+        SDL_SetColorKey(image, 0, 0);
+}
+
+// Below 255, or with an alpha channel, the picture blends with its key set,
+// exactly as SDL's blitter does for such a surface.
+void zve_Object::SetUpBlended(SDL_Surface* image, Uint8 alpha)
+{
+    SDL_SetAlpha(image, SDL_SRCALPHA, alpha);
+    SDL_SetColorKey(image, SDL_SRCCOLORKEY, KeyOf(image));
 }
 
 SDL_Surface* zve_Object::CurrentImage() const
@@ -97,13 +178,24 @@ void zve_Object::Draw()
     SDL_Surface* image = CurrentImage();
     if (image == NULL || zve_screen == NULL)
         return;
-    // SDL's rectangles hold 16-bit positions; an object that far away cannot
-    // be on screen, and a wrapped position would draw it where it is not.
-    if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+    // A picture wholly off the screen costs no SDL call. This also keeps far
+    // positions out of SDL's 16-bit rectangles, where they would wrap round
+    // onto the screen.
+    if (x >= zve_screen->w || y >= zve_screen->h || x + image->w <= 0 || y + image->h <= 0)
         return;
-    SDL_SetAlpha(image, SDL_SRCALPHA, visibility & 0xFF);
-    colorKey = SDL_MapRGB(image->format, 255, 0, 128);
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, colorKey);
+    if (x < -32768 || y < -32768)
+        return;
+
+    // The picture is set up for opaque drawing when loaded; only a change of
+    // visibility, or a picture with an alpha channel, sets it up again.
+    Uint8 alpha = visibility & 0xFF;
+    bool blend = alpha != 255 || image->format->Amask != 0;
+    bool blending = (image->flags & SDL_SRCALPHA) != 0;
+    if (blend && (!blending || image->format->alpha != alpha))
+        SetUpBlended(image, alpha);
+    else if (!blend && blending)
+        SetUpOpaque(image);
+    colorKey = KeyOf(image);
 
     src.x = 0;
     src.y = 0;

@@ -46,8 +46,10 @@ public:
     // number is out of range or the file cannot be read (the last prints a message).
     int LoadFrame(int set, const char* path);
 
-    // Advances the animation and blits the current frame onto zve_screen at (x, y).
-    // Draws nothing for a hidden object, TYPE_NONE, a set out of range or an empty slot.
+    // Advances the animation and blits the current frame onto zve_screen at (x, y):
+    // keyed with (255, 0, 128), opaque at visibility 255, blended below it.
+    // Draws nothing for a hidden object, TYPE_NONE, a set out of range, an empty
+    // slot or a picture wholly off the screen.
     void Draw();
 
     // Size of the frame shown now; 0 when there is no picture to measure.
@@ -79,6 +81,8 @@ public:
 
 private:
     void Reset();
+    static void SetUpOpaque(SDL_Surface* image);
+    static void SetUpBlended(SDL_Surface* image, Uint8 alpha);
     // The picture shown for the current type, or null when there is none.
     SDL_Surface* CurrentImage() const;
 

@@ -63,9 +63,9 @@ void MainLoop()
     if (playMusic && MusicDue(musicTicks, zve_GetTicks())) {
         // Set before trying, so a failed start is tried again only 36 s later.
         musicTicks = zve_GetTicks();
+        // No memory is handed back here: a start of the unchanged music copies
+        // its kept samples into the slot's old buffer and frees nothing.
         PlaySound(MUSIC_FILE);
-        // The file's samples and the old start's buffer are freed now.
-        zve_ReleaseFreeMemory();
     }
 
     switch (mode) {

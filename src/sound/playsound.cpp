@@ -8,10 +8,82 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 SoundSlot sounds[SOUND_SLOTS];
 // Swappable so that a test can see what a failed allocation does.
 void* (*soundAlloc)(size_t size) = malloc;
+
+namespace {
+
+// The last sound read, converted, kept while its file stays as it was then
+// (device, inode, size, modification and change times): the music starts
+// every 36 s, and reading and converting it each time made its frame stutter.
+struct KeptSound
+{
+    char path[256];      // empty when nothing is kept
+    struct stat file;    // the file as it was when read
+    Uint8* samples;      // in the device format, owned here
+    Uint32 length;
+};
+KeptSound kept;
+
+bool SameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && SameTime(a.st_mtim, b.st_mtim) && SameTime(a.st_ctim, b.st_ctim);
+}
+
+// File times are coarse: a file changed within the last second could change
+// again unseen in them, so it is read afresh until it is older.
+bool Settled(const struct stat& file)
+{
+    time_t now = time(NULL);
+    return now - file.st_mtim.tv_sec > 1 && now - file.st_ctim.tv_sec > 1;
+}
+
+// Gives the slot the kept samples: into its old buffer when that holds
+// exactly as many, which is the case when the same sound played there last.
+bool PutKept(int index)
+{
+    SoundSlot& slot = sounds[index];
+    Uint8* buffer = slot.buffer;
+    if (buffer == NULL || slot.length != kept.length) {
+        buffer = (Uint8*)soundAlloc(kept.length > 0 ? kept.length : 1);
+        if (buffer == NULL)
+            return false;
+        // The old buffer goes before the lock: the callback reads nothing of a free slot.
+        free(slot.buffer);
+    }
+    memcpy(buffer, kept.samples, kept.length);
+    SDL_LockAudio();
+    slot.buffer = buffer;
+    slot.length = kept.length;
+    slot.position = 0;
+    SDL_UnlockAudio();
+    return true;
+}
+
+void Keep(const char* file, const struct stat& before, const Uint8* samples, Uint32 length)
+{
+    struct stat after;
+    if (strlen(file) >= sizeof kept.path || !Settled(before) || stat(file, &after) != 0 || !SameFile(before, after))
+        return;
+    Uint8* copy = (Uint8*)malloc(length > 0 ? length : 1);
+    if (copy == NULL)
+        return;
+    memcpy(copy, samples, length);
+    free(kept.samples);
+    strcpy(kept.path, file);
+    kept.file = before;
+    kept.samples = copy;
+    kept.length = length;
+}
 
 // Opens a sound file for SDL to read, if it is a regular file: a FIFO would
 // block the game for ever at the open, a device may never end. The name is
@@ -19,7 +91,7 @@ void* (*soundAlloc)(size_t size) = malloc;
 // after it, in case the name was swapped in between; O_NONBLOCK keeps even
 // that open from waiting. NULL, with SDL's error text set, when it cannot be
 // read; a missing file gets the same text as from SDL_RWFromFile.
-static SDL_RWops* OpenRegularFile(const char* file)
+SDL_RWops* OpenRegularFile(const char* file)
 {
     struct stat status;
     if (stat(file, &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -42,6 +114,8 @@ static SDL_RWops* OpenRegularFile(const char* file)
         fclose(opened);
     return source;
 }
+
+}  // namespace
 
 void SetSoundFormat(SDL_AudioSpec& spec)
 {
@@ -66,6 +140,14 @@ void PlaySound(const char* file)
     }
     if (index == SOUND_SLOTS)
         return;
+
+    struct stat before;
+    bool found = stat(file, &before) == 0;
+    if (found && kept.path[0] != '\0' && strcmp(kept.path, file) == 0 && SameFile(kept.file, before)) {
+        if (!PutKept(index))
+            fprintf(stderr, SOUND_CONVERT_FAILED, file, "out of memory");
+        return;
+    }
 
     SDL_AudioSpec wave;
     Uint8* data;
@@ -93,6 +175,8 @@ void PlaySound(const char* file)
     cvt.len = dlen;
     SDL_ConvertAudio(&cvt);
     SDL_FreeWAV(data);
+    if (found)
+        Keep(file, before, converted, cvt.len_cvt);
 
     // The old buffer goes before the lock: the callback reads nothing of a free slot.
     free(sounds[index].buffer);

@@ -42,7 +42,10 @@ void SetSoundFormat(SDL_AudioSpec& spec);
 
 // Reads a WAV file, converts it to the game's audio format and puts it
 // in the first free slot. Drops the sound when both slots play, and drops it with
-// a message on stderr when the file cannot be read or converted.
+// a message on stderr when the file cannot be read or converted. The samples of
+// the last file read are kept: while that file stays unchanged (device, inode,
+// size, modification and change times), a start copies them instead of reading
+// and converting it again.
 void PlaySound(const char* file);
 
 // The audio callback: adds what remains of each slot into the device's buffer.

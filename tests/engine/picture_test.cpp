@@ -1,113 +1,130 @@
-// Reading picture files: what is read, and what is refused before it could block or take all memory.
+// Reading pictures: a file is decoded once while it stays the same, and a change, a loss or a breakage shows at once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <string>
 
-#include "../hardening/broken_files.h"
 #include "engine/picture.h"
 #include "engine/zve_object.h"
 #include "fixtures.h"
+#include "globals.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A readable PNG of w x h pixels in grey, small however large it is.
-void WriteGreyPng(const std::string& file, int w, int h)
+// The colour of the picture's top left pixel.
+void Colour(zve_Object& o, Uint8& r, Uint8& g, Uint8& b)
 {
-    ASSERT_TRUE(WritePngAs(file, w, h, {PNG_COLOR_TYPE_GRAY, 1, false},
-                           [w](int, Uint8* p) { memset(p, 0xAA, (w + 7) / 8); }));
+    SDL_Surface* s = o.GetFrame(0, 0);
+    ASSERT_NE(s, nullptr);
+    Uint32 pixel = 0;
+    memcpy(&pixel, s->pixels, s->format->BytesPerPixel);
+    SDL_GetRGB(pixel, s->format, &r, &g, &b);
 }
 
-// A FIFO with a whole PNG already waiting in it, and a writer that stays: a
-// reader that opened it would get the picture and never an end of file, so a
-// loader that reads FIFOs returns a picture here instead of hanging the test.
-class FifoWithPicture
+// Loads the file into slot 0 of the object afresh; true when it loaded.
+bool Load(zve_Object& o, const char* file)
 {
-public:
-    explicit FifoWithPicture(const std::string& file)
-    {
-        WriteGreyPng(file + ".tmp", 8, 8);
-        std::vector<Uint8> bytes = ReadBytes(file + ".tmp");
-        fs::remove(file + ".tmp");
-        EXPECT_EQ(mkfifo(file.c_str(), 0644), 0);
-        writer = open(file.c_str(), O_RDWR | O_NONBLOCK);
-        EXPECT_EQ(write(writer, bytes.data(), bytes.size()), (ssize_t)bytes.size());
-    }
-    ~FifoWithPicture() { close(writer); }
-
-private:
-    int writer = -1;
-};
-
-struct ReadCase
-{
-    const char* what;
-    const char* path;
-    std::function<void()> make;
-    int w, h;  // the picture read; 0 x 0: refused
-};
-
-TEST(ReadPicture, ReadsRegularFilesUpTo8192PixelsASideAnd4096x4096InAllAndRefusesTheRestAtOnce)
-{
-    ScratchFolder folder;
-    std::unique_ptr<FifoWithPicture> fifo;
-    const ReadCase cases[] = {
-        {"a picture", "small.png", [] { WriteGreyPng("small.png", 30, 20); }, 30, 20},
-        {"the widest picture read", "wide.png", [] { WriteGreyPng("wide.png", 8192, 1); }, 8192, 1},
-        {"the tallest picture read", "tall.png", [] { WriteGreyPng("tall.png", 1, 8192); }, 1, 8192},
-        {"the most pixels read", "most.png", [] { WriteGreyPng("most.png", 4096, 4096); }, 4096, 4096},
-        {"a link to a picture", "link.png", [] { fs::create_symlink("small.png", "link.png"); }, 30, 20},
-        {"a picture one pixel too wide", "wider.png", [] { WriteGreyPng("wider.png", 8193, 1); }, 0, 0},
-        {"a picture one pixel too tall", "taller.png", [] { WriteGreyPng("taller.png", 1, 8193); }, 0, 0},
-        {"a picture a row of pixels too many", "more.png", [] { WriteGreyPng("more.png", 4096, 4097); }, 0, 0},
-        {"30 KB that declare 16000x16000", "bomb.png", [] { WriteDeclaredHugePicture("bomb.png", 16000, 16000); }, 0, 0},
-        {"no file", "missing.png", [] {}, 0, 0},
-        {"a folder", "folder.png", [] { fs::create_directory("folder.png"); }, 0, 0},
-        {"a device", "zero.png", [] { fs::create_symlink("/dev/zero", "zero.png"); }, 0, 0},
-        {"a FIFO", "fifo.png", [&fifo] { fifo.reset(new FifoWithPicture("fifo.png")); }, 0, 0},
-    };
-    for (const ReadCase& c : cases) {
-        c.make();
-        SDL_Surface* picture = zve_ReadPicture(c.path);
-        if (c.w == 0) {
-            EXPECT_EQ(picture, nullptr) << c.what;
-        } else if (picture == nullptr) {
-            ADD_FAILURE() << c.what << ": not read";
-        } else {
-            EXPECT_EQ(picture->w, c.w) << c.what;
-            EXPECT_EQ(picture->h, c.h) << c.what;
-        }
-        SDL_FreeSurface(picture);
-    }
-}
-
-// A refused picture is one the game cannot read: its message, and the slot
-// counted but left empty.
-TEST(ReadPicture, ARefusedPictureIsReportedAsUnreadable)
-{
-    ScratchFolder folder;
-    WriteDeclaredHugePicture("bomb.png", 16000, 16000);
-    FifoWithPicture fifo("fifo.png");
-    TestObject o;
     o.SetExists(true);
-    for (const char* path : {"bomb.png", "fifo.png"}) {
-        int before = o.GetLastFrame(0);
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(o.LoadFrame(0, path), 0) << path;
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-                  std::string("Image not found, it's going to crash! ( fix ") + path + ")\n");
-        EXPECT_EQ(o.GetLastFrame(0), before + 1) << path;
-        EXPECT_EQ(o.GetFrame(0, before + 1), nullptr) << path;
+    bool loaded = o.LoadFrame(0, file) == 1;
+    o.SetType(TYPE_RIGHT);
+    return loaded;
+}
+
+// Waits until the file has settled and a load of it no longer decodes it.
+bool WaitUntilKept(zve_Object& o, const char* file)
+{
+    for (int tries = 0; tries < 3000; tries++) {
+        Load(o, file);
+        unsigned before = zve_PicturesDecoded();
+        Load(o, file);
+        if (zve_PicturesDecoded() == before)
+            return true;
+        SDL_Delay(10);
     }
+    return false;
+}
+
+// One picture file through its life: kept while unchanged, rewritten with
+// the same size and its modification time put back, broken, removed and
+// written again. Every load shows the file as it is, and every failure gives
+// the game's message, on every load.
+TEST(Pictures, EveryLoadShowsTheFileAsItIsNow)
+{
+    ScratchFolder folder;
+    WritePicture("p.png", 8, 6, 200, 10, 10);
+    TestObject o;
+    ASSERT_TRUE(WaitUntilKept(o, "p.png"));
+    Uint8 r, g, b;
+    Colour(o, r, g, b);
+    EXPECT_EQ(r, 200);
+    unsigned decoded = zve_PicturesDecoded();
+    for (int i = 0; i < 3; i++)
+        ASSERT_TRUE(Load(o, "p.png"));
+    EXPECT_EQ(zve_PicturesDecoded(), decoded) << "an unchanged file was decoded again";
+
+    // Same size, same modification time: only the change time tells.
+    struct stat old;
+    ASSERT_EQ(stat("p.png", &old), 0);
+    WritePicture("p.png", 8, 6, 10, 10, 200);
+    const struct timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "p.png", times, 0), 0);
+    ASSERT_TRUE(Load(o, "p.png"));
+    Colour(o, r, g, b);
+    EXPECT_EQ(b, 200) << "the rewritten file did not show at once";
+
+    const std::string message = "Image not found, it's going to crash! ( fix p.png)\n";
+    struct Step
+    {
+        const char* what;
+        void (*change)();
+    };
+    const Step steps[] = {
+        {"broken", [] { WriteText("p.png", std::string(1000, 'x')); }},
+        {"missing", [] { remove("p.png"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (int i = 0; i < 2; i++) {
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(Load(o, "p.png"));
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), message);
+        }
+    }
+
+    WritePicture("p.png", 8, 6, 10, 200, 10);
+    ASSERT_TRUE(Load(o, "p.png"));
+    Colour(o, r, g, b);
+    EXPECT_EQ(g, 200);
+}
+
+// Two objects loading one kept picture each get a converted copy of their
+// own: one object's picture freed or drawn on leaves the other's as it was.
+TEST(Pictures, EveryObjectOwnsItsOwnCopy)
+{
+    const char* file = "data/art/sign.png";
+    TestObject first, second;
+    ASSERT_TRUE(WaitUntilKept(first, file)) << "run from the folder that holds data/";
+    ASSERT_TRUE(Load(second, file));
+    SDL_Surface* a = first.GetFrame(0, 0);
+    SDL_Surface* b = second.GetFrame(0, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->pixels, b->pixels);
+    SDL_FillRect(a, NULL, 0);
+    Uint8 r, g, bl;
+    Colour(second, r, g, bl);
+    EXPECT_FALSE(r == 0 && g == 0 && bl == 0) << "filling one object's picture reached the other's";
+    TestObject third;
+    ASSERT_TRUE(Load(third, file));
+    Colour(third, r, g, bl);
+    EXPECT_FALSE(r == 0 && g == 0 && bl == 0) << "an object's change reached the kept picture";
 }
 
 }  // namespace

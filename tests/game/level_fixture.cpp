@@ -19,10 +19,23 @@ void LevelPlay::SetUp()
     WritePicture("ledge.png", 200, 20);
     WritePicture("wall.png", 40, 300);
     WritePicture("block.png", 100, 200);
-    mode = MODE_LEVEL;
     level = 1;
+    FreshWorld();
+}
+
+void LevelPlay::TearDown()
+{
+    ReleaseAllKeys();
+    StopWatchingDeaths();
+}
+
+void LevelPlay::FreshWorld()
+{
+    ResetGame();
+    mode = MODE_LEVEL;
     levelEnd = NO_END;
     startTime = clock.Now();
+    WatchDeaths(true);
 }
 
 void LevelPlay::PutPlayer(int y)

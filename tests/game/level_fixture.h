@@ -10,6 +10,7 @@
 #include "fixtures.h"
 #include "globals.h"
 #include "keys.h"
+#include "levelstart.h"
 
 // One row of a frame-by-frame table: the frame's number, the keys held in it
 // and in the frames since the previous row, and the player's state after it.
@@ -30,7 +31,7 @@ const int DEAD_W = 32, DEAD_H = 12;
 
 // Level play on a scratch world. The player stands at x 150; pictures:
 // "ground.png" 600x75, "ledge.png" 200x20, "wall.png" 40x300, "block.png" 100x200.
-// A restart of the level is seen as levelEnd turning into the level's own value.
+// Deaths are watched: a restart of the level is counted, then done as the game does it.
 class LevelPlay : public ::testing::Test
 {
 protected:
@@ -38,7 +39,10 @@ protected:
     FakeClock clock;
 
     void SetUp() override;
-    void TearDown() override { ReleaseAllKeys(); }
+    void TearDown() override;
+
+    // An empty world again, in level play, with no end in reach and no death seen.
+    void FreshWorld();
 
     // The player with its four fixture frames at (150, y).
     void PutPlayer(int y);
@@ -50,8 +54,8 @@ protected:
     void Frame(const std::vector<int>& keys);
     // Runs frames 1, 2, ... and checks the player after each frame that has a row.
     void RunPlayerTable(const std::vector<PlayerRow>& rows);
-    // True once the level has been restarted (the loader sets its own levelEnd).
-    bool Restarted() const { return levelEnd != NO_END; }
+    // True once level play has restarted the level since the world was made.
+    bool Restarted() const { return DeathsSeen() > 0; }
 
     static const int NO_END = 1000000;
 };

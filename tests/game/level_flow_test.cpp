@@ -28,9 +28,7 @@ TEST_F(LevelPlay, ReachingTheEndDistanceMovesOnUnlessTheSameFrameKills)
         {"fatal fall in the same frame", {RIGHT}, 475, MODE_LEVEL, 1, 0},
     };
     for (const EndCase& c : cases) {
-        ResetGame();
-        mode = MODE_LEVEL;
-        levelEnd = NO_END;
+        FreshWorld();
         PutPlatform(0, 400, "ground.png");
         PutPlayer(350);
         Frame({});

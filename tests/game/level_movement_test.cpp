@@ -87,8 +87,7 @@ TEST_F(PlayerMoves, ArrowsTurnThePlayerAndScrollTheWorld)
         {"none", {}, TYPE_RIGHT, 0},
     };
     for (const WalkCase& c : cases) {
-        ResetGame();
-        levelEnd = NO_END;
+        FreshWorld();
         int ground = PutPlatform(0, 400, "ground.png");
         PutPlayer(350);
         Frame({});
@@ -134,8 +133,7 @@ TEST_F(PlayerMoves, StepsBlockWalkingRightFrom10PxAndLeftFrom20Px)
         {LEFT, 50, 19, false}, {LEFT, 50, 20, true},
     };
     for (const StepCase& c : cases) {
-        ResetGame();
-        levelEnd = NO_END;
+        FreshWorld();
         PutPlatform(0, 400, "ground.png");  // first in the table: the player stands on it
         PutPlatform(c.x, 400 - c.rise, "block.png");
         PutPlayer(350);

@@ -99,8 +99,7 @@ TEST_F(Shellers, ContactStompsFromAboveTheLineAndKillsOtherwise)
         {"dead sheller: harmless", 330, TYPE_DEAD, false, TYPE_DEAD, false},
     };
     for (const ContactCase& c : cases) {
-        ResetGame();
-        levelEnd = NO_END;
+        FreshWorld();
         PutPlayer(c.playerBottom - PLAYER_H);
         int s = PutSheller(150, 300, c.shellerType, 0);  // 40 high: the line is at 314
         if (c.harmless)
@@ -132,8 +131,7 @@ TEST_F(Shellers, ADeadShellerStaysPutAndScrollsWithTheLevel)
 
 TEST_F(Shellers, HoldingCDoesNotSaveAFall)
 {
-    ResetGame();
-    levelEnd = NO_END;
+    FreshWorld();
     PutPlayer(475);
     Frame({SDLK_c});
     EXPECT_TRUE(Restarted());

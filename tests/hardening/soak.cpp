@@ -30,6 +30,7 @@
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "keys.h"
+#include "levelstart.h"
 #include "scripted_player.h"
 
 namespace {
@@ -107,6 +108,8 @@ bool SoakPlay(int frameTarget, Tally& t)
 {
     FakeClock clock;
     clock.OnDelay(OnDelay);
+    clock.KeepDelays(false);
+    WatchDeaths(true);  // deaths counted, the level rebuilt as in the game
     int titleFrames = 0;
     int tryFrames = 0;
     Style style = CARELESS;
@@ -126,17 +129,16 @@ bool SoakPlay(int frameTarget, Tally& t)
             endPasses = 0;
         }
 
-        clock.ClearDelays();
+        ClearDeaths();
         MainLoop();
         t.frames++;
         tryFrames++;
         endScreen = false;
 
-        // A frame that waited out a card built a level: a new level, or a restart.
-        bool built = clock.Delays().size() > 100;
-        if (built)
+        bool died = DeathsSeen() > 0;
+        if (died || (modeBefore == MODE_INTRO && mode == MODE_LEVEL))
             t.builds++;
-        if (modeBefore == MODE_LEVEL && mode == MODE_LEVEL && built) {
+        if (died) {
             t.deaths[style]++;
             style = style == RECKLESS ? CARELESS : CAREFUL;
             bot.reset(new ScriptedPlayer(style == CAREFUL ? (unsigned)HOLD_C : 0u));

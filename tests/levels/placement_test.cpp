@@ -81,11 +81,12 @@ TEST_F(Placement, SpreadsShellersApartOnlyWhileThePositionStaysBelowThePlatformW
     // Four shellers facing right (32 wide) on a 240-wide platform at x 100:
     // c = 138.4, 176.8, 215.2, 253.6, and the last is not below 240.
     const int expected[] = {138, 176, 215, 100};
-    ScriptedRand draws;
-    for (int k = 0; k < 4; k++)
-        ScriptShellerFacing(draws, TYPE_RIGHT);
-    AddPlatform(100, 405, "p240.png", 4);
-    ASSERT_EQ(draws.Overruns(), 0);
+    {
+        ScriptedRand draws;
+        for (int k = 0; k < 4; k++)
+            ScriptShellerFacing(draws, TYPE_RIGHT);
+        AddPlatform(100, 405, "p240.png", 4);
+    }
     for (int k = 1; k <= 4; k++) {
         EXPECT_EQ(object[k].GetX(), expected[k - 1]) << "sheller " << k;
         EXPECT_EQ(object[k].GetY(), 405 - 30);
@@ -108,7 +109,6 @@ TEST_F(Placement, PositionUsesTheSizeOfTheStartingDirectionsPicture)
         numObjects = 0;
         AddPlatformWithLine(0, 405, "p240.png", 1);
         AddPlatform(0, 405, "p240.png", 1);
-        ASSERT_EQ(draws.Overruns(), 0);
         EXPECT_EQ(object[1].GetType(), c.type);
         EXPECT_EQ(object[1].GetX(), 2 * c.width) << "in a line";
         EXPECT_EQ(object[1].GetY(), 405 - c.height);
@@ -119,12 +119,13 @@ TEST_F(Placement, PositionUsesTheSizeOfTheStartingDirectionsPicture)
 
 TEST_F(Placement, LinesPackShellersFromTwoWidthsInWhateverThePlatformsWidth)
 {
-    // Right-facing shellers are 32 wide.
-    ScriptedRand draws;
-    for (int k = 0; k < 3; k++)
-        ScriptShellerFacing(draws, TYPE_RIGHT);
-    AddPlatformWithLine(6468, 398, "p240.png", 3);
-    ASSERT_EQ(draws.Overruns(), 0);
+    {
+        // Right-facing shellers are 32 wide.
+        ScriptedRand draws;
+        for (int k = 0; k < 3; k++)
+            ScriptShellerFacing(draws, TYPE_RIGHT);
+        AddPlatformWithLine(6468, 398, "p240.png", 3);
+    }
     EXPECT_EQ(object[1].GetX(), 6532);
     EXPECT_EQ(object[2].GetX(), 6564);
     EXPECT_EQ(object[3].GetX(), 6596);

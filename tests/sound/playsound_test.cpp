@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 
 // ---- WAV fixtures ----
 
-const WavFormat DEVICE_FORMAT = {1, 2, 22050, 16};  // the game's own format: nothing to convert
+const WavFormat DEVICE_FORMAT = {1, SOUND_CHANNELS, SOUND_FREQUENCY, 16};  // the game's own format: nothing to convert
 
 // Little-endian bytes of 16-bit samples.
 std::vector<Uint8> Bytes16(const std::vector<Sint16>& samples)
@@ -249,6 +250,76 @@ TEST_F(SoundSlots, ReusingAFinishedSlotFreesItsOldBuffer)
 
     EXPECT_EQ(SlotBytes(0), tone);
     EXPECT_TRUE(GivenBack(old, OLD, heapBefore));
+}
+
+// ---- A sound read before ----
+
+int allocations = 0;
+
+void* CountingAlloc(size_t size)
+{
+    allocations++;
+    return malloc(size);
+}
+
+// Waits until the file's times lie far enough back for its samples to be kept.
+bool WaitUntilSettled(const char* file)
+{
+    for (int tries = 0; tries < 1000; tries++) {
+        struct stat st;
+        if (stat(file, &st) != 0)
+            return false;
+        if (time(NULL) - st.st_ctime > 2)
+            return true;
+        SDL_Delay(10);
+    }
+    return false;
+}
+
+// The music's case: the same file started again and again. While it stays
+// as it was, a start copies the samples kept from the first, into the old
+// buffer of the slot it takes when that held the same sound; rewritten (same
+// size, modification time put back) it plays the new samples; missing, it
+// gives the message on every start, as a file never read does.
+TEST_F(SoundSlots, ASoundStartedAgainIsReadAgainOnlyWhenItsFileChanged)
+{
+    ScratchFolder folder;
+    const std::vector<Uint8> first = Ramp(300, 1000, -3000), second = Ramp(300, -500, 2500);
+    WriteWav("tune.wav", DEVICE_FORMAT, first);
+    ASSERT_TRUE(WaitUntilSettled("tune.wav"));
+    soundAlloc = CountingAlloc;
+
+    EXPECT_EQ(PlayAndCaptureErrors("tune.wav"), "");
+    ASSERT_EQ(SlotBytes(0), first);
+    for (int start = 0; start < 3; start++) {
+        sounds[0].position = sounds[0].length;  // played to its end
+        Uint8* buffer = sounds[0].buffer;
+        allocations = 0;
+        sounds[0].buffer[0] ^= 0xFF;  // what a start finds in the old buffer must not matter
+        EXPECT_EQ(PlayAndCaptureErrors("tune.wav"), "");
+        EXPECT_EQ(sounds[0].buffer, buffer) << "start " << start;
+        EXPECT_EQ(allocations, 0) << "start " << start;
+        EXPECT_EQ(sounds[0].position, 0u);
+        EXPECT_EQ(SlotBytes(0), first) << "start " << start;
+    }
+
+    struct stat old;
+    ASSERT_EQ(stat("tune.wav", &old), 0);
+    WriteWav("tune.wav", DEVICE_FORMAT, second);
+    const struct timespec times[2] = {old.st_atim, old.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, "tune.wav", times, 0), 0);
+    sounds[0].position = sounds[0].length;
+    EXPECT_EQ(PlayAndCaptureErrors("tune.wav"), "");
+    EXPECT_EQ(SlotBytes(0), second) << "the rewritten file did not play";
+
+    remove("tune.wav");
+    for (int attempt = 1; attempt <= 2; attempt++) {
+        sounds[0].position = sounds[0].length;
+        SlotState before = Remember(0);
+        std::string err = PlayAndCaptureErrors("tune.wav");
+        EXPECT_EQ(err, "Couldn't load tune.wav: " + std::string(SDL_GetError()) + "\n") << "try " << attempt;
+        ExpectUnchanged(0, before, "missing");
+    }
 }
 
 // ---- The callback ----

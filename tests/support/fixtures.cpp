@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/zarvell2.h"
 #include "globals.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +95,7 @@ void ResetGame()
     playMusic = false;
     musicTicks = 0;
     nestedFrames = 0;
+    restartLevel = RestartCurrentLevel;
     for (int i = 0; i < MAX_OBJECTS; i++) {
         object[i].SetExists(false);
         object[i].airborne = false;

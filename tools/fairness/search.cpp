@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/rules.h"
 #include "keyscript.h"
 #include "play.h"
 
@@ -22,7 +23,7 @@ bool Redundant(unsigned keys, const GameState& s)
         return true;
     // Up acts only from the ground; a jump that rises through the whole
     // macro-action keeps the player off it.
-    if ((keys & HOLD_UP) && s.jumping && s.jumpingHeight + 8 * MACRO <= 149)
+    if ((keys & HOLD_UP) && s.jumping && s.jumpingHeight + RISE_STEP * MACRO <= JUMP_LIMIT)
         return true;
     return false;
 }

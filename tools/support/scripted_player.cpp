@@ -15,15 +15,17 @@
 #include "keys.h"
 #include "levelstart.h"
 
-LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide)
+LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide,
+                   const std::function<void(int)>& watch)
 {
     LevelRun run;
     FakeClock clock;
-    // Drawing is the bulk of a frame's work and nothing here looks at the
-    // picture: draw onto a one-pixel surface instead of the display.
+    // Drawing is the bulk of a frame's work: unless someone watches the
+    // picture, draw onto a one-pixel surface instead of the display.
     SDL_Surface* display = zve_screen;
     SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    zve_screen = pixel;
+    if (!watch)
+        zve_screen = pixel;
     ReleaseAllKeys();
     StartLevelFresh(number, seed);
     WatchDeaths(true);
@@ -34,6 +36,8 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
         run.keys.push_back(keys);
         startTime = clock.Now();
         Level();
+        if (watch)
+            watch(run.frames);
         run.frames++;
         if (DeathsSeen() > 0) {
             run.died = true;

@@ -25,7 +25,10 @@ struct LevelRun
 // Level() called directly, one frame after another, each with a fresh
 // startTime so no frame runs late. `decide(frame)` gives each frame's keys.
 // Stops when the level is complete, at the first death, or after frameLimit frames.
-LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide);
+// Frames are drawn onto a one-pixel surface for speed, unless `watch` is given:
+// then they are drawn onto the display and `watch(frame)` is called after each.
+LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide,
+                   const std::function<void(int)>& watch = nullptr);
 
 // The scripted player: each frame it looks at the player, its vertical state
 // and the platforms in the object table, plans ahead with a model of how the
