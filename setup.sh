@@ -9,16 +9,17 @@ cd "$(dirname "$0")"
 # End-to-end tests: a virtual X server, key presses and screenshots.
 # Art and music generator: Debian's Python with Pillow and numpy.
 # Memory checks: valgrind.
-# The Debian package and its test: dpkg-shlibdeps and file (for CPack), and the
-# menu entry's validator.
+# The Debian package (debian/, dpkg-buildpackage) and its tests: debhelper,
+# lintian, the menu entry's and the AppStream metainfo's validators, and git to
+# copy the source as a clean clone. Xlib for the test that closes the window.
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libx11-dev
   xvfb xdotool imagemagick x11-utils
   python3 python3-pil python3-numpy
   valgrind
-  dpkg-dev file desktop-file-utils
+  dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
 
 missing=()

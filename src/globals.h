@@ -32,6 +32,10 @@ extern int location;                    // pixels the level has scrolled
 extern int levelEnd;                    // the location at which the level is complete
 extern Uint32 startTime;                // tick count at which the current frame began
 
+// ---- Command line (src/game/options.cpp) ----
+
+extern bool windowed;                   // --windowed: a 640x480 window whose close button quits
+
 // ---- Level objects (src/game/zarvell2.cpp) ----
 
 const int MAX_OBJECTS = 600;            // size of the object table

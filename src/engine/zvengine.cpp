@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <csignal>
+#include <cstring>
 
 #include "engine/tools.h"
 
@@ -90,6 +92,24 @@ static void PrintSDLReason()
     fprintf(stderr, "SDL says: %s\n", reason != NULL && reason[0] != '\0' ? reason : "(no reason given)");
 }
 
+// Classic SDL 1.2 knows nothing of SDL_NO_SIGNAL_HANDLERS: it catches SIGINT
+// and SIGTERM and turns them into quit events, which full screen never reads,
+// so Control-C and kill could not end the game. Where the environment asks for
+// plain signals, give back the default to a signal that SDL took over (one the
+// system started us with ignored stays ignored).
+static void LeaveSignalsToTheSystem()
+{
+    const char* setting = getenv("SDL_NO_SIGNAL_HANDLERS");
+    if (setting == NULL || strcmp(setting, "1") != 0)
+        return;
+    static const int numbers[] = {SIGINT, SIGTERM};
+    for (int number : numbers) {
+        struct sigaction action;
+        if (sigaction(number, NULL, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN)
+            signal(number, SIG_DFL);
+    }
+}
+
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 {
     srand(time(NULL));
@@ -105,6 +125,8 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     }
 
     WatchForLostDisplay();
+    LeaveSignalsToTheSystem();
+
     SDL_WM_SetCaption(caption, NULL);
     atexit(SDL_Quit);
 
@@ -126,6 +148,17 @@ bool CheckKey(int key)
     if (key < 0 || key >= SDLK_LAST)
         return false;
     return SDL_GetKeyState(NULL)[key] != 0;
+}
+
+bool zve_QuitRequested()
+{
+    SDL_PumpEvents();
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+        if (event.type == SDL_QUIT)
+            quit = true;
+    return quit;
 }
 
 bool CollisionObjects(const zve_Object& first, const zve_Object& second)

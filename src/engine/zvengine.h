@@ -40,6 +40,11 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 // True while the key is down. Codes outside SDL's key table read false.
 bool CheckKey(int key);
 
+// True when the player has asked to close the window since the last call.
+// Takes every waiting event off SDL's queue on the way: the game reads the
+// keyboard as states, never as events, so nothing else there is wanted.
+bool zve_QuitRequested();
+
 // True when the current frames of the two objects overlap (touching counts).
 bool CollisionObjects(const zve_Object& first, const zve_Object& second);
 

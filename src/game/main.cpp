@@ -1,13 +1,17 @@
-// Program entry: sound, engine, then one frame after another until Escape.
+// Program entry: the command line, sound, engine, then one frame after another until Escape.
 #include "engine/zvengine.h"
+#include "game/options.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 
-int main(int /*argc*/, char** /*argv*/)
+int main(int argc, char** argv)
 {
+    int status = ReadCommandLine(argc, argv);
+    if (status >= 0)
+        return status;
     zve_PrepareEnvironment();
     OpenAudio();
-    zve_Init(640, 480, 24, 0, "Zarvell 2");
+    zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
     mode = MODE_TITLE;
     for (;;)
         MainLoop();

@@ -78,7 +78,9 @@ void MainLoop()
 
     SDL_Flip(zve_screen);
 
-    if (CheckKey(SDLK_ESCAPE))
+    // Closing the window is the player's other way out. Full screen has no
+    // close button, and there the game reads nothing but the keys.
+    if (CheckKey(SDLK_ESCAPE) || (windowed && zve_QuitRequested()))
         exit(1);
 
     // Short sleeps rather than one long one keep the frame close to 20 ms.

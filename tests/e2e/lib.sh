@@ -21,13 +21,16 @@ fail() {
   exit 1
 }
 
-# A 640x480x24 X server on a free display number; sets DISPLAY. The server
-# keeps its screen in a file too, which screenshots copy: far quicker and
-# steadier than asking the server, so a half-second level card is not missed.
+# An X server of $1 (default 640x480x24) on a free display number; sets DISPLAY.
+# The server keeps its screen in a file too, which screenshots copy: far
+# quicker and steadier than asking the server, so a half-second level card is
+# not missed. It does not reset when its last client leaves: classic SDL 1.2
+# opens the display, closes it and at once opens it again, and a resetting
+# server drops that second connection now and then.
 start_display() {
   exec 9>"$E2E_TMP/display"
   mkdir -p "$E2E_TMP/fb"
-  Xvfb -displayfd 9 -screen 0 640x480x24 -fbdir "$E2E_TMP/fb" -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
+  Xvfb -displayfd 9 -screen 0 "${1:-640x480x24}" -fbdir "$E2E_TMP/fb" -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$E2E_TMP/display" ] && break
@@ -37,8 +40,8 @@ start_display() {
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
 }
 
-# Starts the game binary ($1) in the current folder, on the virtual display,
-# with its sound captured to a file instead of a sound card.
+# Starts the game binary ($1) in the current folder, with the options that
+# follow, on the virtual display, with its sound captured to a file instead of a sound card.
 # In a sanitizer build, leak checking is off here: the X11 and GL libraries that
 # SDL loads and unloads leave a few hundred bytes behind, in modules already gone
 # by the time of the report, so they cannot be told apart by name. The headless
@@ -46,7 +49,7 @@ start_display() {
 start_game() {
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" \
-    timeout -k 5 120 "$1" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
+    timeout -k 5 120 "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
   GAME_PID=$!
 }
 

@@ -108,6 +108,25 @@ TEST(StartUp, EnvironmentAsksForCrispScalingAndPlainSignalsUnlessThePlayerChoseO
     }
 }
 
+// test.sh runs the suite once on each SDL 1.2 and names the one it meant; this
+// makes sure the libraries loaded are that one, not the system's by mistake.
+TEST(Runtime, IsTheSdlThisRunAskedFor)
+{
+    const char* asked = getenv("ZARVELL2_SDL_RUNTIME");
+    if (asked == NULL)
+        GTEST_SKIP() << "ZARVELL2_SDL_RUNTIME names no runtime (classic or sdl12-compat)";
+    const SDL_version* linked = SDL_Linked_Version();
+    const std::string version = std::to_string(linked->major) + "." + std::to_string(linked->minor) + "." +
+                                std::to_string(linked->patch);
+    // Classic SDL 1.2 ends at 1.2.15; sdl12-compat counts on from 1.2.50.
+    if (std::string(asked) == "classic")
+        EXPECT_EQ(version, "1.2.15");
+    else if (std::string(asked) == "sdl12-compat")
+        EXPECT_TRUE(linked->major == 1 && linked->minor == 2 && linked->patch >= 50) << version;
+    else
+        FAIL() << "unknown runtime " << asked;
+}
+
 TEST(Keyboard, HeldKeysReadTrueOnEveryPollAndReleasedOnesFalse)
 {
     ReleaseAllKeys();

@@ -38,6 +38,7 @@
 #include "fixtures.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "runtime.h"
 
 namespace {
 
@@ -59,14 +60,38 @@ const std::string NO_WINDOW = ZVE_VIDEO_FAILED;
 const std::string ANY_IMAGE = ZVE_IMAGE_NOT_FOUND "data";
 
 // Lines that the libraries print on their own, which the game cannot stop:
-// SDL's disk audio driver announces itself, and libpng names what it found
-// wrong in a damaged file before SDL_image gives up on it.
+// libpng names what it found wrong in a damaged file before SDL_image gives up
+// on it, and SDL's disk audio driver announces itself, in words that differ
+// from one runtime to the other (asked of the runtime, up to the file's name).
 const char* const LIBRARY_LINES[] = {
-    "CRITICAL: You are using the SDL disk i/o audio driver!",
-    "CRITICAL:  Writing to file [",
     "libpng error: ",
     "libpng warning: ",
 };
+
+bool IsLibraryLine(const std::string& line)
+{
+    for (const char* library : LIBRARY_LINES)
+        if (line.rfind(library, 0) == 0)
+            return true;
+    for (const std::string& notice : AskAudioRuntime().diskNotice) {
+        const std::string start = notice.substr(0, notice.find('['));
+        if (!start.empty() && line.rfind(start, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether this runtime's WAV reader takes the music cut short in its samples:
+// sdl12-compat plays what there is, classic SDL 1.2 gives up on it.
+bool RuntimeReadsMusicCutShort()
+{
+    const std::string copy = fs::temp_directory_path() / ("zarvell2-cut-short-" + std::to_string(getpid()) + ".wav");
+    fs::copy_file(std::string(DATA_DIR) + "/snd/addiction.wav", copy, fs::copy_options::overwrite_existing);
+    Truncate(copy, fs::file_size(copy) / 2);
+    bool reads = RuntimeReadsWav(copy);
+    fs::remove(copy);
+    return reads;
+}
 
 enum Stream { OUT, ERR };
 
@@ -246,9 +271,11 @@ std::vector<Case> MusicCases()
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music of zero bytes", [music](const std::string& data) { Truncate(data + music, 0); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
-        // SDL plays what there is of a file cut short in its samples.
+        // sdl12-compat plays what there is of a file cut short in its samples;
+        // classic SDL 1.2 cannot read it.
         {"music cut short in its samples",
-         [music](const std::string& data) { Truncate(data + music, fs::file_size(data + music) / 2); }, {}},
+         [music](const std::string& data) { Truncate(data + music, fs::file_size(data + music) / 2); },
+         RuntimeReadsMusicCutShort() ? std::vector<Expect>{} : std::vector<Expect>{{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music cut short in its header", [music](const std::string& data) { Truncate(data + music, 30); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music that is not a WAV",
@@ -256,10 +283,11 @@ std::vector<Case> MusicCases()
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music in 8-bit mono at 11025 Hz",
          [music](const std::string& data) { WriteSquareWav(data + music, {1, 1, 11025, 8}, 20000); }, {}},
-        // SDL reads up to 255 channels and converts no more than 8.
+        // SDL reads up to 255 channels; sdl12-compat converts no more than 8,
+        // classic SDL 1.2 takes nine as they are.
         {"music in nine channels",
          [music](const std::string& data) { WriteSquareWav(data + music, {1, 9, 22050, 16}, 5000); },
-         {{ERR, MUSIC_UNCONVERTIBLE, PER_MUSIC_START}}},
+         RuntimeRefusesChannels(9) ? std::vector<Expect>{{ERR, MUSIC_UNCONVERTIBLE, PER_MUSIC_START}} : std::vector<Expect>{}},
         // The SDL 1.2 interface has no float samples: the reader refuses them.
         {"music in 32-bit float",
          [music](const std::string& data) { WriteSquareWav(data + music, {3, 2, 48000, 32}, 20000); },
@@ -282,6 +310,7 @@ std::vector<Case> StartUpCases()
     Case nowhere = {"an X display that is not there", nothing, {{ERR, NO_SDL, Exactly(1), true}}};
     nowhere.display = X_NOWHERE;
     nowhere.runs = 10;
+    // Where the runtime gives no such screen (RunCases asks it).
     Case eightBit = {"an X display of 256 colours", nothing, {{ERR, NO_WINDOW, Exactly(1), true}}};
     eightBit.display = X_256_COLOURS;
     eightBit.runs = 5;
@@ -348,7 +377,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x8", "-nolisten", "tcp", NULL};
+        // -noreset: classic SDL 1.2 opens the display, closes it and opens it
+        // again, and a server that resets when its last client leaves drops that second connection.
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x8", "-nolisten", "tcp", "-noreset", NULL};
         if (posix_spawnp(&pid, "Xvfb", &actions, NULL, (char**)argv, environ) != 0)
             pid = 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -537,9 +568,11 @@ std::string Judge(const Case& c, const Run& run, long lastFlip)
         wrong << "ended by signal " << run.signal << " (" << strsignal(run.signal) << ")\n";
     else if (run.status != 1)
         wrong << "exit status " << run.status << ", expected 1\n";
-    if (c.display == HEADLESS && c.endsBySignal == 0 && run.flips < lastFlip)
+    // Off the headless screen, a case that expects nothing plays to Escape too.
+    const bool plays = c.display == HEADLESS || c.expect.empty();
+    if (plays && c.endsBySignal == 0 && run.flips < lastFlip)
         wrong << "ended after " << run.flips << " flips, before the key schedule's Escape at " << lastFlip << "\n";
-    if (c.display != HEADLESS && run.flips != 0)
+    if (!plays && run.flips != 0)
         wrong << "showed " << run.flips << " frames, expected none\n";
 
     std::string streams[2] = {run.out, run.err};
@@ -568,9 +601,7 @@ std::string Judge(const Case& c, const Run& run, long lastFlip)
         std::istringstream lines(streams[s]);
         std::string line;
         while (std::getline(lines, line)) {
-            bool known = line.empty();
-            for (const char* library : LIBRARY_LINES)
-                known = known || (s == ERR && line.rfind(library, 0) == 0);
+            bool known = line.empty() || (s == ERR && IsLibraryLine(line));
             if (!known)
                 wrong << "unexpected on " << (s == OUT ? "stdout" : "stderr") << ": " << line << "\n";
         }
@@ -640,7 +671,7 @@ void MakeReadOnly(const std::string& folder)
 
 // Runs the cases a few at a time (their frames mostly wait) and reports each
 // run that went wrong, keeping its folder for a look.
-void RunCases(const std::vector<Case>& cases)
+void RunCases(std::vector<Case> cases)
 {
     char pattern[] = "/tmp/zarvell2-bad-input-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -655,6 +686,12 @@ void RunCases(const std::vector<Case>& cases)
             eightBit.reset(new EightBitDisplay);
             ASSERT_NE(eightBit->display, "") << c.name << ": Xvfb did not start";
         }
+    // A full screen of 24 bits on 256 colours is the runtime's to give:
+    // classic SDL 1.2 emulates it and the game plays; sdl12-compat refuses.
+    if (eightBit && RuntimeOpensScreen(eightBit->display))
+        for (Case& c : cases)
+            if (c.display == X_256_COLOURS)
+                c.expect.clear();
 
     struct Job
     {

@@ -3,7 +3,7 @@
 // LD_PRELOAD it into the game headless, where nothing else can press a key:
 //   ZARVELL2_KEYS="40:return 50:- 60:right+up+c 400:escape"
 // From the given flip on, exactly the listed keys are held ("-" for none).
-// The count is of SDL_Flip calls: a title frame flips twice, a frame of level
+// The count is of the game's SDL_Flip calls: a title frame flips twice, a frame of level
 // play once, a level build once. ZARVELL2_KEYS_LOG names a file that gets the
 // number of flips seen, written at each step of the schedule (so that a test
 // can tell how far the game has come) and as the program ends. The game itself runs
@@ -133,12 +133,23 @@ __attribute__((destructor)) void Finish()
     WriteLog();
 }
 
+// True when `caller` lies in the library that holds SDL's own SDL_Flip.
+// Classic SDL 1.2 flips a double-buffered screen itself while it sets the
+// video mode, through the same symbol; those flips are not the game's.
+bool CalledFromSdl(void* caller, void* real)
+{
+    Dl_info where, sdl;
+    return dladdr(caller, &where) != 0 && dladdr(real, &sdl) != 0 && where.dli_fbase == sdl.dli_fbase;
+}
+
 }  // namespace
 
 extern "C" int SDL_Flip(SDL_Surface* screen)
 {
     static int (*const real)(SDL_Surface*) = (int (*)(SDL_Surface*))dlsym(RTLD_NEXT, "SDL_Flip");
     int result = real(screen);
+    if (CalledFromSdl(__builtin_return_address(0), (void*)real))
+        return result;
     flips++;
     ApplySchedule();
     return result;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the game into a temporary prefix, as `cmake --install` and the Debian package do, and
-# starts the installed launcher headless from another folder: it finds every picture and the music.
-# Usage: install_test.sh <build folder> <key schedule preload>, run from the source folder.
+# Installs the game into a temporary prefix with `cmake --install`, laid out as a Debian game,
+# and starts the installed launcher headless from another folder: it finds every picture and the music.
+# Usage: install_test.sh <build folder> <key schedule preload> <version>, run from the source folder.
 set -u
 build=$(realpath "$1")
 preload=$(realpath "$2")
+version=$3
 source_data=$(realpath data)
 tmp=$(mktemp -d /tmp/zarvell2-install-XXXXXX)
 GAME_PID=""
@@ -51,43 +52,42 @@ run_installed() {
 # Checks the tree under prefix $1 and runs its launcher twice.
 check_installed() {
   local prefix=$1
-  for f in bin/zarvell2 libexec/zarvell2/zarvell2; do
+  for f in games/zarvell2 lib/games/zarvell2/zarvell2; do
     [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
   done
-  for f in share/applications/zarvell2.desktop share/icons/hicolor/{64x64,128x128,256x256}/apps/zarvell2.png; do
+  for f in share/applications/zarvell2.desktop share/icons/hicolor/{64x64,128x128,256x256}/apps/zarvell2.png \
+           share/man/man6/zarvell2.6 share/metainfo/org.example.zarvell2.metainfo.xml; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
   done
-  diff <(cd "$source_data" && find . -type f | sort) <(cd "$prefix/share/zarvell2/data" && find . -type f | sort) \
-    >"$tmp/data-diff.log" || fail "share/zarvell2/data differs from data/ (see data-diff.log)"
+  diff <(cd "$source_data" && find . -type f | sort) <(cd "$prefix/share/games/zarvell2/data" && find . -type f | sort) \
+    >"$tmp/data-diff.log" || fail "share/games/zarvell2/data differs from data/ (see data-diff.log)"
   grep -qx "Exec=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry does not start zarvell2"
   grep -qx "Icon=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry names no icon"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/zarvell2.desktop" >"$tmp/desktop.log" 2>&1 \
       || fail "the menu entry is not valid (see desktop.log)"
   fi
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.example.zarvell2.metainfo.xml" >"$tmp/appstream.log" 2>&1 \
+      || fail "the AppStream metainfo is not valid (see appstream.log)"
+  fi
+
+  # Options pass through the launcher.
+  "$prefix/games/zarvell2" --version >"$tmp/version.log" 2>&1 || fail "the launcher's --version failed"
+  grep -qx "zarvell2 $version" "$tmp/version.log" || fail "the launcher's --version says $(cat "$tmp/version.log")"
 
   # The title, from a folder without data/, until SIGTERM (the game leaves SIGTERM to the system).
-  run_installed "$prefix/bin/zarvell2" 2 ""
+  run_installed "$prefix/games/zarvell2" 2 ""
   [ "$status" -eq 143 ] || fail "the installed game ended on its own or badly (status $status) before SIGTERM"
   # Enter: level one's card, its build and the music, then a short walk and Escape.
-  run_installed "$prefix/bin/zarvell2" 60 "40:return 44:- 46:right+c 120:escape"
+  run_installed "$prefix/games/zarvell2" 60 "40:return 44:- 46:right+c 120:escape"
   [ "$status" -eq 1 ] || fail "the installed game did not end with status 1 on Escape (status $status)"
 }
 
-cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install failed"
-check_installed "$tmp/prefix"
-echo "cmake --install: every file in place; the launcher found the title, level one and the music from another folder"
-
-# The Debian package: its dependencies, and its files unpacked into a scratch root.
-if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$tmp" && cpack -B "$tmp/package" --config "$build/CPackConfig.cmake" >"$tmp/cpack.log" 2>&1) || fail "cpack failed"
-  deb=$(ls "$tmp"/package/zarvell2_*.deb 2>/dev/null | head -n1)
-  [ -n "$deb" ] || fail "cpack made no .deb"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for p in libsdl1.2debian libsdl-image1.2 libc6; do
-    echo "$depends" | grep -q "$p" || fail "the package does not depend on $p: $depends"
-  done
-  dpkg-deb -x "$deb" "$tmp/root" || fail "the package does not unpack"
-  check_installed "$tmp/root/usr"
-  echo "$(basename "$deb"): depends on $depends; unpacked, it runs as installed"
-fi
+# Two prefixes: the usual one for a program built by hand, and one at some depth
+# with a space in it, since the launcher finds the rest from where it is.
+for prefix in "$tmp/usr/local" "$tmp/some where/deep/prefix"; do
+  cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install --prefix $prefix failed"
+  check_installed "$prefix"
+done
+echo "cmake --install: every file in place under two prefixes; the launcher found the title, level one and the music from another folder"

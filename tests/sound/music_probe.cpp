@@ -36,6 +36,10 @@ int main(int argc, char** argv)
     zve_Init(640, 480, 24, 0, "Zarvell 2");
 
     mode = MODE_NOTHING;
+    // A frame first, as the title shows before Enter can start the music:
+    // classic SDL 1.2 counts ticks from SDL_Init, so right after start-up the
+    // clock can still read 0, which musicTicks takes for "never started".
+    MainLoop();
     playMusic = true;  // what Enter on the title does
     Uint32 began = SDL_GetTicks();
     while (!MusicDrained() && SDL_GetTicks() - began < most)

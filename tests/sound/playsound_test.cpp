@@ -28,6 +28,7 @@
 #include "fixtures.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "runtime.h"
 
 namespace {
 
@@ -438,12 +439,21 @@ TEST_F(SoundSlots, ASoundThatCannotBeConvertedIsDroppedWithAMessage)
 {
     ScratchFolder folder;
     const UnconvertibleCase cases[] = {
-        // SDL's reader takes up to 255 channels; its converter no more than 8.
+        // SDL's reader takes up to 255 channels. sdl12-compat's converter takes
+        // no more than 8; classic SDL 1.2's accepts nine and leaves them as they are.
         {"nine channels", {1, 9, 22050, 16}, malloc, "Couldn't convert sound.wav: "},
         {"no memory for the conversion", {1, 1, 11025, 8}, FailingAlloc,
          "Couldn't convert sound.wav: out of memory\n"},
     };
     for (const UnconvertibleCase& c : cases) {
+        if (c.format.channels == 9 && !RuntimeRefusesChannels(9)) {
+            // Nothing to refuse here: the game plays whatever the runtime's converter made.
+            WriteWav("sound.wav", c.format, std::vector<Uint8>(c.format.channels * c.format.bits / 8 * 100, 0x50));
+            ClearSlots();
+            EXPECT_EQ(PlayAndCaptureErrors("sound.wav"), "") << c.what;
+            EXPECT_GT(sounds[0].length, 0u) << c.what << ": a sound the runtime converts is played";
+            continue;
+        }
         WriteWav("sound.wav", c.format, std::vector<Uint8>(c.format.channels * c.format.bits / 8 * 100, 0x50));
         ClearSlots();
         const std::vector<Uint8> old = Ramp(50, 100, 100);
@@ -502,7 +512,9 @@ TEST_F(SoundSlots, AnEightBitMonoFileAtHalfTheRateIsConvertedAndPlays)
 // ---- What reaches the audio device ----
 
 const char* const MUSIC = "data/snd/addiction.wav";
-const int DEVICE_RATE = 44100;  // what the disk driver is opened at here; it converts from the game's 22050
+// The rate the runtime's audio device runs at, converting from the game's
+// 22050 Hz: 44100 with sdl12-compat, 22050 with classic SDL 1.2.
+int DeviceRate() { return AskAudioRuntime().deviceRate; }
 
 // A folder for a child's output that leaves the working directory alone.
 class OutputFolder
@@ -581,7 +593,7 @@ Stereo ExpectedMusic()
         return Stereo();
     }
     SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16LSB, 2, DEVICE_RATE);
+    SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_S16LSB, 2, DeviceRate());
     std::vector<Uint8> work((size_t)length * cvt.len_mult);
     memcpy(work.data(), data, length);
     SDL_FreeWAV(data);
@@ -622,9 +634,10 @@ double Correlation(const std::vector<double>& a, size_t fromA, const std::vector
 
 TEST(SoundDevice, TheMusicStartedByTheGameReachesTheDeviceWholeAndAtItsLevel)
 {
+    ASSERT_GT(DeviceRate(), 0) << "the audio device's rate could not be measured";
     ASSERT_TRUE(fs::exists(MUSIC)) << MUSIC << " is missing: the music track belongs to the art files";
     const Stereo expected = ExpectedMusic();
-    ASSERT_GT(expected.left.size(), (size_t)DEVICE_RATE) << "a music track of less than a second";
+    ASSERT_GT(expected.left.size(), (size_t)DeviceRate()) << "a music track of less than a second";
 
     OutputFolder folder;
     const std::string capture = folder.path + "/device.raw";
@@ -644,7 +657,7 @@ TEST(SoundDevice, TheMusicStartedByTheGameReachesTheDeviceWholeAndAtItsLevel)
     size_t startExpected = FirstLoud(expected.left, LOUD), startHeard = FirstLoud(heard.left, LOUD);
     ASSERT_LT(startHeard, heard.left.size()) << "the device got nothing but silence";
     ASSERT_LT(startExpected, expected.left.size());
-    const size_t window = std::min((size_t)DEVICE_RATE, expected.left.size() - startExpected);
+    const size_t window = std::min((size_t)DeviceRate(), expected.left.size() - startExpected);
     size_t best = startHeard;
     double bestCorrelation = -1;
     for (size_t at = startHeard > 8 ? startHeard - 8 : 0; at <= startHeard + 8; at++) {
@@ -659,7 +672,7 @@ TEST(SoundDevice, TheMusicStartedByTheGameReachesTheDeviceWholeAndAtItsLevel)
 
     // The whole track from the point of line-up, on both channels.
     const size_t count = expected.left.size() - startExpected;
-    ASSERT_LE(best + count, heard.left.size()) << "the device got " << heard.left.size() / (double)DEVICE_RATE
+    ASSERT_LE(best + count, heard.left.size()) << "the device got " << heard.left.size() / (double)DeviceRate()
                                                << " s, not the whole track";
     const std::vector<double>* channels[2][2] = {{&heard.left, &expected.left}, {&heard.right, &expected.right}};
     for (auto& pair : channels) {

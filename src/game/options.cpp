@@ -1,0 +1,77 @@
+// The command line: usage, version and the choice of a window over full screen.
+#include "game/options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <getopt.h>
+
+#include "globals.h"
+
+#ifndef ZARVELL2_VERSION
+#error "ZARVELL2_VERSION comes from the build (CMakeLists.txt)"
+#endif
+
+bool windowed = false;
+
+static const char* const USAGE =
+    "Usage: zarvell2 [OPTION]...\n"
+    "Play Zarvell 2, a side-scrolling platform game, full screen at 640x480.\n"
+    "\n"
+    "  -w, --windowed   play in a 640x480 window; its close button quits\n"
+    "  -h, --help       show this help and exit\n"
+    "      --version    show the version and exit\n"
+    "\n"
+    "Keys: Enter starts, the arrows walk and jump, down ends a jump early,\n"
+    "p pauses, m turns the music off, c held makes the shellers harmless,\n"
+    "Escape quits.\n"
+    "\n"
+    "Report bugs to <support@zarvell2.example>.\n";
+
+int ReadCommandLine(int argc, char** argv)
+{
+    enum { OPTION_VERSION = 256 };
+    static const struct option longOptions[] = {
+        {"windowed", no_argument, NULL, 'w'},
+        {"help", no_argument, NULL, 'h'},
+        {"version", no_argument, NULL, OPTION_VERSION},
+        {NULL, 0, NULL, 0},
+    };
+
+    // getopt's own messages name argv[0], which is the full path of the
+    // installed program; ours name the command the player typed.
+    opterr = 0;
+    optind = 1;
+    int choice;
+    while ((choice = getopt_long(argc, argv, "+wh", longOptions, NULL)) != -1) {
+        switch (choice) {
+        case 'w':
+            windowed = true;
+            break;
+        case 'h':
+            fputs(USAGE, stdout);
+            return 0;
+        case OPTION_VERSION:
+            printf("zarvell2 %s\n", ZARVELL2_VERSION);
+            return 0;
+        default: {
+            // glibc leaves optopt 0 for an unknown long option, the option's
+            // value for one given an argument, and the letter for an unknown short one.
+            const char* given = argv[optind - 1];
+            if (optopt == 0)
+                fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
+            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION)
+                fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
+            else
+                fprintf(stderr, "zarvell2: unknown option '-%c'\n", optopt);
+            fputs(USAGE, stderr);
+            return 2;
+        }
+        }
+    }
+    if (optind < argc) {
+        fprintf(stderr, "zarvell2: unexpected argument '%s'\n", argv[optind]);
+        fputs(USAGE, stderr);
+        return 2;
+    }
+    return -1;
+}

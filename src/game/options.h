@@ -1,0 +1,11 @@
+// The command line: --help, --version and --windowed, in the GNU style.
+#ifndef OPTIONS_H
+#define OPTIONS_H
+
+// Reads the options in argv. Sets `windowed` for --windowed and returns -1
+// when the game is to start. For --help and --version it prints to stdout and
+// returns 0; for an unknown option or a stray argument it prints one line of
+// error and the usage to stderr and returns 2. The caller exits with that status.
+int ReadCommandLine(int argc, char** argv);
+
+#endif
