@@ -4,8 +4,18 @@
 
 #include <SDL.h>
 
+// The largest picture the game reads. The screen is 640x480; the widest of
+// the game's own pictures is a platform 4420 pixels long. A side beyond 8192
+// pixels, or more than 4096x4096 pixels in all (64 MB decoded), is a damaged
+// or hostile file, not a picture.
+const Uint32 ZVE_PICTURE_MAX_SIDE = 8192;
+const Uint32 ZVE_PICTURE_MAX_PIXELS = 4096 * 4096;
+
 // Reads a picture file as IMG_Load does: a freshly made surface that the
 // caller owns and frees, or NULL when the file cannot be read as a picture.
+// Only a regular file is opened: a FIFO, a device or a directory is refused
+// at once, without waiting on it. A PNG whose header declares a size over the
+// limits above is refused before any of it is decoded.
 // A file read before and unchanged since (same device, inode, size and
 // modification and change times) is not decoded again: the caller gets a copy
 // of the picture decoded then, already converted as SDL_DisplayFormat does

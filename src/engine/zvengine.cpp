@@ -1,12 +1,17 @@
 // Engine start-up, keyboard poll and object overlap, a thin layer over SDL.
 #include "engine/zvengine.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <csignal>
 #include <cstring>
-#include <malloc.h>
 
 #include "engine/tools.h"
 
@@ -14,8 +19,27 @@ SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;
 void (*zve_Delay)(Uint32 ms) = SDL_Delay;
 
+// A launcher may start the game with standard input, output or error closed.
+// The next file opened would then take that descriptor: the X connection, say,
+// would become descriptor 2, and the first message written to standard error
+// would go into the X socket and freeze the game. Each closed one is opened
+// on /dev/null, so that messages are lost but nothing else is written over.
+static void OpenStandardStreams()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int opened = open("/dev/null", O_RDWR);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 void zve_PrepareEnvironment()
 {
+    OpenStandardStreams();
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
 }
@@ -31,6 +55,41 @@ void zve_ReleaseFreeMemory()
     // two, once a build (behind the card) and once a music start (every 36
     // s); the frames in between allocate nothing.
     malloc_trim(0);
+}
+
+// Xlib calls this when the connection to the X server breaks (the server
+// crashed, the session ended). Xlib's own handler calls exit, whose handlers
+// shut SDL down, which talks to the dead connection again and loops for ever
+// at full speed. Nothing on the display can be saved: say so in one line and
+// leave at once, without the shut-down; the system closes the audio device.
+static int DisplayLost(void* /*display*/)
+{
+    static const char MESSAGE[] = "The display went away (the connection to the X server broke). The game ends.\n";
+    ssize_t ignored = write(2, MESSAGE, sizeof MESSAGE - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+// SDL loads Xlib itself, and only for its X11 video driver, so the handler is
+// set through whatever Xlib SDL has loaded, if any.
+static void WatchForLostDisplay()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == NULL)
+        return;
+    typedef int (*IOErrorHandler)(void*);
+    typedef IOErrorHandler (*SetIOErrorHandler)(IOErrorHandler);
+    SetIOErrorHandler set = (SetIOErrorHandler)dlsym(xlib, "XSetIOErrorHandler");
+    if (set != NULL)
+        set(DisplayLost);
+    dlclose(xlib);
+}
+
+// The line after a start-up failure message: why SDL failed, in its words.
+static void PrintSDLReason()
+{
+    const char* reason = SDL_GetError();
+    fprintf(stderr, "SDL says: %s\n", reason != NULL && reason[0] != '\0' ? reason : "(no reason given)");
 }
 
 // Classic SDL 1.2 knows nothing of SDL_NO_SIGNAL_HANDLERS: it catches SIGINT
@@ -57,6 +116,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         fputs(ZVE_INIT_FAILED, stderr);
+        PrintSDLReason();
         // The audio device may already be open (main opens it first) and its
         // thread running; left alone, it calls into SDL while exit unloads SDL
         // and the program dies of a segmentation fault. Shut it down first.
@@ -64,6 +124,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         exit(1);
     }
 
+    WatchForLostDisplay();
     LeaveSignalsToTheSystem();
 
     SDL_WM_SetCaption(caption, NULL);
@@ -76,6 +137,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 
     if (zve_screen == NULL) {
         fputs(ZVE_VIDEO_FAILED, stderr);
+        PrintSDLReason();
         exit(1);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/zvengine.h"
 #include "globals.h"
@@ -34,8 +35,16 @@ static const Uint32 MUSIC_PERIOD = 36000;  // ms between starts; the track is as
 void OpenAudio()
 {
     SetSoundFormat(fmt);
-
-    if (SDL_OpenAudio(&fmt, NULL) < 0) {
+    // SDL's "dummy" driver gets a buffer size it keeps (see playsound.h). The
+    // driver is chosen when SDL's audio starts, so audio is started first and
+    // the driver asked before the device is opened: an open with the wrong
+    // size lets that driver write past the buffer at once, closed or not.
+    char driver[32];
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_AudioDriverName(driver, sizeof driver) != NULL &&
+        strcmp(driver, "dummy") == 0)
+        fmt.samples = SOUND_SAMPLES_DUMMY_DRIVER;
+    int opened = SDL_OpenAudio(&fmt, NULL);
+    if (opened < 0) {
         fputs(NO_AUDIO_MESSAGE, stdout);
         fflush(stdout);
     }

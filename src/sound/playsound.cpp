@@ -1,11 +1,14 @@
 // Sound slots: PlaySound fills them on the main thread, mixaudio drains them on the audio thread.
 #include "sound/playsound.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
 
 SoundSlot sounds[SOUND_SLOTS];
 // Swappable so that a test can see what a failed allocation does.
@@ -82,6 +85,36 @@ void Keep(const char* file, const struct stat& before, const Uint8* samples, Uin
     kept.length = length;
 }
 
+// Opens a sound file for SDL to read, if it is a regular file: a FIFO would
+// block the game for ever at the open, a device may never end. The name is
+// checked before the open, so that no device is opened, and the opened file
+// after it, in case the name was swapped in between; O_NONBLOCK keeps even
+// that open from waiting. NULL, with SDL's error text set, when it cannot be
+// read; a missing file gets the same text as from SDL_RWFromFile.
+SDL_RWops* OpenRegularFile(const char* file)
+{
+    struct stat status;
+    if (stat(file, &status) == 0 && !S_ISREG(status.st_mode)) {
+        SDL_SetError("Couldn't open %s: not a regular file", file);
+        return NULL;
+    }
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        SDL_SetError("Couldn't open %s", file);
+        return NULL;
+    }
+    FILE* opened = NULL;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || (opened = fdopen(fd, "rb")) == NULL) {
+        SDL_SetError("Couldn't open %s: not a regular file", file);
+        close(fd);
+        return NULL;
+    }
+    SDL_RWops* source = SDL_RWFromFP(opened, 1);
+    if (source == NULL)
+        fclose(opened);
+    return source;
+}
+
 }  // namespace
 
 void SetSoundFormat(SDL_AudioSpec& spec)
@@ -119,7 +152,7 @@ void PlaySound(const char* file)
     SDL_AudioSpec wave;
     Uint8* data;
     Uint32 dlen;
-    if (SDL_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1, &wave, &data, &dlen) == NULL) {
+    if (SDL_LoadWAV_RW(OpenRegularFile(file), 1, &wave, &data, &dlen) == NULL) {
         fprintf(stderr, SOUND_LOAD_FAILED, file, SDL_GetError());
         return;
     }

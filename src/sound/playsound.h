@@ -21,6 +21,11 @@ const int SOUND_FREQUENCY = 22050;
 const Uint16 SOUND_FORMAT = AUDIO_S16LSB;
 const Uint8 SOUND_CHANNELS = 2;
 const Uint16 SOUND_SAMPLES = 4000;
+// What SDL's "dummy" audio driver (found on headless and build machines) is
+// asked for instead. It rounds every buffer up to a power of two: asked for
+// 4000 frames, it fills 4096 into a buffer sized for 4000 and corrupts the
+// heap. 4096 it keeps as asked.
+const Uint16 SOUND_SAMPLES_DUMMY_DRIVER = 4096;
 
 // ---- The sound module's globals (src/sound/playsound.cpp) ----
 

@@ -113,6 +113,19 @@ wait_for_picture() {
   fail "the screen never showed $1 (last difference $d; last shot kept in ${TMPDIR:-/tmp}/zarvell2-e2e-last-shot.png)"
 }
 
+# Waits up to $1 seconds for level play: the card of level one gone, the sky at the top.
+wait_for_level_play() {
+  local deadline=$((SECONDS + $1)) d
+  while :; do
+    shot "$E2E_TMP/start.png"
+    d=$(difference "$E2E_TMP/start.png" data/art/lvl1.png)
+    less_than 0.05 "$d" && less_than "$(difference "$E2E_TMP/start.png" data/art/sky-right_all-1.png 400x40+240+0)" 0.05 &&
+      return 0
+    [ $SECONDS -le $deadline ] || fail "level one's play never showed"
+    sleep 0.2
+  done
+}
+
 # Holds key $1 down for $2 seconds. The game polls key states, so a bare tap is too short.
 hold_key() {
   xdotool keydown "$1"

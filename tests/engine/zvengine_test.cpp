@@ -2,7 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/zvengine.h"
@@ -31,7 +36,9 @@ TEST(StartUpDeathTest, SdlThatCannotStartEndsWithMessageOne)
             setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
             zve_Init(640, 480, 24, 0, "Zarvell 2");
         },
-        ::testing::ExitedWithCode(1), ::testing::HasSubstr(ZVE_INIT_FAILED));
+        // The message, then SDL's reason on a line of its own.
+        ::testing::ExitedWithCode(1), ::testing::AllOf(::testing::HasSubstr(ZVE_INIT_FAILED "SDL says: "),
+                                                       ::testing::Not(::testing::HasSubstr("SDL says: \n"))));
 }
 
 TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
@@ -41,7 +48,44 @@ TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
             SDL_Quit();
             zve_Init(200000, 200000, 24, 1, "Zarvell 2");
         },
-        ::testing::ExitedWithCode(1), ::testing::HasSubstr(ZVE_VIDEO_FAILED));
+        ::testing::ExitedWithCode(1), ::testing::AllOf(::testing::HasSubstr(ZVE_VIDEO_FAILED "SDL says: "),
+                                                       ::testing::Not(::testing::HasSubstr("SDL says: \n"))));
+}
+
+// Exit code of the child below: 0 when descriptors 0 to 2 are all open on /dev/null.
+int StandardStreamsOnDevNull()
+{
+    struct stat null;
+    if (stat("/dev/null", &null) != 0)
+        return 2;
+    for (int fd = 0; fd <= 2; fd++) {
+        struct stat s;
+        if (fstat(fd, &s) != 0 || s.st_rdev != null.st_rdev)
+            return 10 + fd;
+    }
+    return 0;
+}
+
+TEST(StartUpDeathTest, ClosedStandardStreamsAreOpenedOnDevNull)
+{
+    const char* const ways[] = {"0", "1", "2", "12", "012"};
+    for (const char* closed : ways) {
+        EXPECT_EXIT(
+            {
+                for (const char* c = closed; *c != '\0'; c++)
+                    close(*c - '0');
+                // The ones left open are made /dev/null too, so that the check is the same.
+                int null = open("/dev/null", O_RDWR);
+                for (int fd = 0; fd <= 2; fd++)
+                    if (strchr(closed, '0' + fd) == NULL)
+                        dup2(null, fd);
+                close(null);
+                zve_PrepareEnvironment();
+                _exit(StandardStreamsOnDevNull());
+            },
+            ::testing::ExitedWithCode(0), "")
+            << "closed: " << closed;
+    }
 }
 
 TEST(StartUp, EnvironmentAsksForCrispScalingAndPlainSignalsUnlessThePlayerChoseOtherwise)

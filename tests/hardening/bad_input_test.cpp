@@ -10,9 +10,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +113,7 @@ struct Expect
     Stream stream;
     std::string text;  // a whole message, or a prefix ending in ": " or "data" that the line goes on from
     Count count;
+    bool thenReason = false;  // followed by one line that starts "SDL says: " and gives a reason
 };
 
 // ---- The keys ----
@@ -121,8 +124,10 @@ struct Expect
 const int ENTER_FLIP = 40;
 const char* const PLAY = "40:return 44:- 46:right+up+c 250:escape";
 const int TITLE_FRAMES = ENTER_FLIP / 2 + 1;  // the frame that reads Enter loads the title too
-// A title that takes seconds to load: Enter at once.
-const char* const PLAY_SOON = "4:return 8:- 10:right+up+c 200:escape";
+// Every key the game reads held at once through level play.
+const char* const ALL_KEYS = "40:return 44:- 46:right+left+up+down+c+p+m 250:escape";
+// The flip at which PLAY starts walking: level one is built and playing.
+const long IN_PLAY = 46;
 
 // ---- The cases ----
 
@@ -141,8 +146,16 @@ struct Case
     std::vector<Expect> expect;
     const char* keys = PLAY;
     Display display = HEADLESS;
-    bool audio = true;  // false: an audio driver that does not exist
+    const char* audio = "disk";  // SDL's audio driver; "none-such" for none at all
     int runs = 1;       // start-up failures are quick: run them several times, as a crash at exit may not come every time
+    int maxResidentMB = 0;  // if not 0, the most resident memory the game may take
+    // A signal sent once the key schedule has reached the flip `signalAt`, and
+    // the signal that must end the game (0: it ends by itself, status 1).
+    int signal = 0;
+    long signalAt = IN_PLAY;
+    int endsBySignal = 0;
+    int instances = 1;      // games started at once from the same folder
+    bool readOnly = false;  // the folder and data/ cannot be written by the game
 };
 
 const std::string ART = "/art/";
@@ -151,9 +164,23 @@ const std::string ART = "/art/";
 const int LEVEL_ONE_SHELLERS = 110;
 const int LEVEL_ONE_G3_PLATFORMS = 13;
 
+// What no picture may do: take more than this much memory.
+const int PICTURE_BOMB_MB = 200;
+
 std::vector<Case> PictureCases()
 {
     auto remove = [](const char* name) { return [name](const std::string& data) { fs::remove(data + ART + name); }; };
+    // Puts something else in the place of a picture: make(path) makes it.
+    auto replace = [](const char* name, std::function<void(const std::string&)> make) {
+        return [name, make](const std::string& data) {
+            fs::remove(data + ART + name);
+            make(data + ART + name);
+        };
+    };
+    auto withMemory = [](Case c) {
+        c.maxResidentMB = PICTURE_BOMB_MB;
+        return c;
+    };
     return {
         {"no data folder", [](const std::string& data) { fs::remove_all(data); },
          {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)},
@@ -187,12 +214,40 @@ std::vector<Case> PictureCases()
         {"title that is a text file",
          [](const std::string& data) { WriteBytes(data + ART + "title.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '\n'}); },
          {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
-        // Loaded, converted and freed again on every title frame: seconds each, hundreds of MB at a time.
-        {"title of 8000x8000 pixels", [](const std::string& data) { WriteHugePicture(data + ART + "title.png"); },
-         {}, PLAY_SOON},
-        // Drawn clipped at the top left of the screen on every frame of level play.
-        {"sky of 8000x8000 pixels",
-         [](const std::string& data) { WriteHugePicture(data + ART + "sky-right_all-1.png"); }, {}},
+        // Pictures of more than 4096x4096 pixels, or with a side over 8192,
+        // are refused unread: one truly that big, and small files that
+        // declare a huge size.
+        {"title of 8000x8000 pixels",
+         [](const std::string& data) { WriteHugePicture(data + ART + "title.png", 8000); },
+         {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
+        withMemory({"title of 30 KB that declares 16000x16000 pixels",
+                    [](const std::string& data) { WriteDeclaredHugePicture(data + ART + "title.png", 16000, 16000); },
+                    {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}}),
+        // Each sheller would decode a copy of its own.
+        withMemory({"sheller of 30 KB that declares 16000x16000 pixels",
+                    [](const std::string& data) {
+                        WriteDeclaredHugePicture(data + ART + "sheller-left_walking-1.png", 16000, 16000);
+                    },
+                    {{ERR, ImageMessage("data/art/sheller-left_walking-1.png"), PerBuild(LEVEL_ONE_SHELLERS)}}}),
+        {"platform that declares 8193x1 pixels",
+         [](const std::string& data) { WriteDeclaredHugePicture(data + ART + "lvl1_g2.png", 8193, 1); },
+         {{ERR, ImageMessage("data/art/lvl1_g2.png"), PerBuild(1)}}},
+        // The largest picture read: drawn clipped at the top left of the
+        // screen on every frame of level play.
+        {"sky of 4096x4096 pixels",
+         [](const std::string& data) { WriteHugePicture(data + ART + "sky-right_all-1.png", 4096); }, {}},
+        // Only regular files are read: a FIFO would block the game for ever,
+        // a device may never end.
+        {"title that is a FIFO", replace("title.png", [](const std::string& f) { mkfifo(f.c_str(), 0644); }),
+         {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
+        {"sheller that is a FIFO",
+         replace("sheller-left_walking-1.png", [](const std::string& f) { mkfifo(f.c_str(), 0644); }),
+         {{ERR, ImageMessage("data/art/sheller-left_walking-1.png"), PerBuild(LEVEL_ONE_SHELLERS)}}},
+        {"title that is a folder", replace("title.png", [](const std::string& f) { fs::create_directory(f); }),
+         {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}},
+        {"sky that is a device",
+         replace("sky-right_all-1.png", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }),
+         {{ERR, ImageMessage("data/art/sky-right_all-1.png"), PerBuild(1)}}},
         {"player frame with an alpha channel and no key colour",
          [](const std::string& data) { ReplaceKeyWithAlpha(data + ART + "zarvell-right_all-1.png"); }, {}},
     };
@@ -203,6 +258,16 @@ std::vector<Case> MusicCases()
     const std::string music = "/snd/addiction.wav";
     return {
         {"music missing", [music](const std::string& data) { fs::remove(data + music); },
+         {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
+        {"music that is a FIFO", [music](const std::string& data) {
+             fs::remove(data + music);
+             mkfifo((data + music).c_str(), 0644);
+         },
+         {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
+        {"music that is a folder", [music](const std::string& data) {
+             fs::remove(data + music);
+             fs::create_directory(data + music);
+         },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
         {"music of zero bytes", [music](const std::string& data) { Truncate(data + music, 0); },
          {{ERR, MUSIC_UNREADABLE, PER_MUSIC_START}}},
@@ -234,18 +299,55 @@ std::vector<Case> StartUpCases()
 {
     auto nothing = [](const std::string&) {};
     Case noAudio = {"no audio device", nothing, {{OUT, NO_AUDIO, Exactly(1)}}};
-    noAudio.audio = false;
-    Case noDriver = {"no video driver", nothing, {{ERR, NO_SDL, Exactly(1)}}};
+    noAudio.audio = "none-such";
+    // SDL's dummy driver keeps no buffer size but a power of two.
+    Case dummyAudio = {"SDL's dummy audio driver", nothing, {}};
+    dummyAudio.audio = "dummy";
+    dummyAudio.runs = 2;
+    Case noDriver = {"no video driver", nothing, {{ERR, NO_SDL, Exactly(1), true}}};
     noDriver.display = NO_DRIVER;
     noDriver.runs = 10;
-    Case nowhere = {"an X display that is not there", nothing, {{ERR, NO_SDL, Exactly(1)}}};
+    Case nowhere = {"an X display that is not there", nothing, {{ERR, NO_SDL, Exactly(1), true}}};
     nowhere.display = X_NOWHERE;
     nowhere.runs = 10;
     // Where the runtime gives no such screen (RunCases asks it).
-    Case eightBit = {"an X display of 256 colours", nothing, {{ERR, NO_WINDOW, Exactly(1)}}};
+    Case eightBit = {"an X display of 256 colours", nothing, {{ERR, NO_WINDOW, Exactly(1), true}}};
     eightBit.display = X_256_COLOURS;
     eightBit.runs = 5;
-    return {noAudio, noDriver, nowhere, eightBit};
+    return {noAudio, dummyAudio, noDriver, nowhere, eightBit};
+}
+
+// What the system may do to a running game, or start it with.
+std::vector<Case> SystemCases()
+{
+    auto nothing = [](const std::string&) {};
+    std::vector<Case> cases;
+    // The game leaves these to the system: they end it as they end any program.
+    const struct
+    {
+        int signal;
+        long at;
+    } ending[] = {{SIGTERM, ENTER_FLIP}, {SIGINT, IN_PLAY}, {SIGHUP, IN_PLAY}};
+    for (const auto& e : ending) {
+        Case c = {e.at == ENTER_FLIP ? "a signal on the title" : "a signal in level play", nothing, {}};
+        c.signal = c.endsBySignal = e.signal;
+        c.signalAt = e.at;
+        cases.push_back(c);
+    }
+    // Stopped for a while in level play, then continued: plays on to Escape.
+    Case stopped = {"stopped and continued in level play", nothing, {}};
+    stopped.signal = SIGSTOP;
+    cases.push_back(stopped);
+    Case allKeys = {"every key held at once in level play", nothing, {}};
+    allKeys.keys = ALL_KEYS;
+    cases.push_back(allKeys);
+    Case two = {"two games at once from one folder", nothing, {}};
+    two.instances = 2;
+    cases.push_back(two);
+    Case readOnly = {"a folder the game cannot write to", nothing, {}};
+    readOnly.readOnly = true;
+    cases.push_back(readOnly);
+    return cases;
 }
 
 // ---- Running the game ----
@@ -257,6 +359,7 @@ struct Run
     int signal = 0;       // the signal that ended it, when one did
     long flips = -1;      // screen flips the key preload saw
     double seconds = 0;   // how long it ran
+    long residentMB = 0;  // the most resident memory it took
     std::string out, err;
 };
 
@@ -308,6 +411,17 @@ std::string AbsentDisplay()
             return ":" + std::to_string(n);
 }
 
+// Peak resident memory of a running process in MB, from /proc; -1 once it is gone.
+long PeakResidentMB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return strtol(line.c_str() + 6, NULL, 10) / 1024;
+    return -1;
+}
+
 // Variables of the test's own environment that a game run leaves out: SDL's
 // settings, the display and the game's own test settings, which each case sets.
 bool LeftOut(const std::string& name)
@@ -317,53 +431,93 @@ bool LeftOut(const std::string& name)
 
 const double GAME_TIME_LIMIT_S = 240;
 
+// A game that runs as the user nobody, where this process may switch users.
+const char* const AS_NOBODY[] = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+
 class GameRun
 {
 public:
     // Starts the game in `folder` with this process's environment minus SDL's
-    // settings, plus `settings`, which replace any of the same name.
-    GameRun(const std::string& folder, std::vector<std::string> settings)
-        : folder(folder),
-          child(GAME_BINARY, {}, EnvironmentWith(Flips(folder, settings), LeftOut), folder, folder + "/stdout",
-                folder + "/stderr")
+    // settings, plus `settings`, which replace any of the same name. Its output
+    // goes to stdout<tag>, stderr<tag> and flips<tag> in the folder. With
+    // `asNobody` it runs as the user nobody (when this process may switch).
+    GameRun(const std::string& folder, std::vector<std::string> settings, const std::string& tag, bool asNobody)
+        : folder(folder), tag(tag),
+          child(Program(asNobody), Args(asNobody), EnvironmentWith(Flips(folder, tag, settings), LeftOut), folder,
+                folder + "/stdout" + tag, folder + "/stderr" + tag)
     {
     }
 
-    // True once the run has ended, or has been killed for running past its
-    // time limit; `run` then holds what it did.
-    bool Done(Run& run)
+    pid_t Pid() const { return child.Pid(); }
+
+    // The flip that the key schedule has reached (its last step so far).
+    long FlipsSoFar() const
     {
+        long flips = -1;
+        std::ifstream(folder + "/flips" + tag) >> flips;
+        return flips;
+    }
+
+    // True once the run has ended, or has been killed for running past its
+    // time limit or over `maxResidentMB` (if not 0); `run` then holds what it did.
+    bool Done(Run& run, int maxResidentMB)
+    {
+        long resident = child.Started() ? PeakResidentMB(child.Pid()) : -1;
+        peakMB = std::max(peakMB, resident);
+        bool tooBig = maxResidentMB > 0 && resident > maxResidentMB;
+        if (tooBig)
+            kill(child.Pid(), SIGKILL);
         ChildEnd end;
         if (!child.Done(GAME_TIME_LIMIT_S, end))
             return false;
         run = Run();
         if (!child.Started())
             return true;
-        run.ended = end.ended;
+        run.ended = end.ended && !tooBig;
         run.status = end.status;
         run.signal = end.signal;
         run.seconds = end.seconds;
-        run.out = ReadFile(folder + "/stdout");
-        run.err = ReadFile(folder + "/stderr");
-        std::ifstream(folder + "/flips") >> run.flips;
+        run.residentMB = peakMB;
+        run.out = ReadFile(folder + "/stdout" + tag);
+        run.err = ReadFile(folder + "/stderr" + tag);
+        run.flips = FlipsSoFar();
         return true;
     }
 
 private:
-    // The key preload writes the number of flips it saw here.
-    static std::vector<std::string> Flips(const std::string& folder, std::vector<std::string> settings)
+    static bool Switch(bool asNobody) { return asNobody && geteuid() == 0; }
+    static std::string Program(bool asNobody) { return Switch(asNobody) ? AS_NOBODY[0] : GAME_BINARY; }
+    static std::vector<std::string> Args(bool asNobody)
     {
-        settings.push_back("ZARVELL2_KEYS_LOG=" + folder + "/flips");
+        if (!Switch(asNobody))
+            return {};
+        return {AS_NOBODY[1], AS_NOBODY[2], AS_NOBODY[3], GAME_BINARY};
+    }
+    // The key preload writes the number of flips it has seen here, at each
+    // step of its schedule and at the end: made beforehand, writable by
+    // whoever the game runs as.
+    static std::vector<std::string> Flips(const std::string& folder, const std::string& tag,
+                                          std::vector<std::string> settings)
+    {
+        const std::string flips = folder + "/flips" + tag;
+        WriteBytes(flips, {});
+        chmod(flips.c_str(), 0666);
+        settings.push_back("ZARVELL2_KEYS_LOG=" + flips);
         return settings;
     }
 
     std::string folder;
+    std::string tag;
     Child child;
+    long peakMB = -1;
 };
 
+const std::string SDL_REASON = "SDL says: ";
+
 // Removes every occurrence of `text` (or, for a prefix, of the rest of its
-// line too) from `stream` and returns how many there were.
-int Take(std::string& stream, const std::string& text)
+// line too; with `thenReason`, of the line of SDL's reason after it too) from
+// `stream` and returns how many there were.
+int Take(std::string& stream, const std::string& text, bool thenReason)
 {
     bool prefix = text.back() != '\n';
     int found = 0;
@@ -383,6 +537,15 @@ int Take(std::string& stream, const std::string& text)
             }
             end = newline + 1;
         }
+        if (thenReason) {
+            size_t newline = stream.find('\n', end);
+            if (stream.compare(end, SDL_REASON.size(), SDL_REASON) != 0 || newline == std::string::npos ||
+                newline == end + SDL_REASON.size()) {
+                at++;
+                continue;
+            }
+            end = newline + 1;
+        }
         stream.erase(at, end - at);
         found++;
     }
@@ -395,13 +558,19 @@ std::string Judge(const Case& c, const Run& run, long lastFlip)
     std::ostringstream wrong;
     if (!run.ended)
         wrong << "did not end within the time limit\n";
-    if (run.signal != 0)
+    if (c.maxResidentMB > 0 && run.residentMB > c.maxResidentMB)
+        wrong << "took " << run.residentMB << " MB of resident memory, at most " << c.maxResidentMB << " expected\n";
+    if (c.endsBySignal != 0) {
+        if (run.signal != c.endsBySignal)
+            wrong << "ended by signal " << run.signal << " (status " << run.status << "), expected signal "
+                  << c.endsBySignal << " (" << strsignal(c.endsBySignal) << ")\n";
+    } else if (run.signal != 0)
         wrong << "ended by signal " << run.signal << " (" << strsignal(run.signal) << ")\n";
     else if (run.status != 1)
         wrong << "exit status " << run.status << ", expected 1\n";
     // Off the headless screen, a case that expects nothing plays to Escape too.
     const bool plays = c.display == HEADLESS || c.expect.empty();
-    if (plays && run.flips < lastFlip)
+    if (plays && c.endsBySignal == 0 && run.flips < lastFlip)
         wrong << "ended after " << run.flips << " flips, before the key schedule's Escape at " << lastFlip << "\n";
     if (!plays && run.flips != 0)
         wrong << "showed " << run.flips << " frames, expected none\n";
@@ -409,7 +578,7 @@ std::string Judge(const Case& c, const Run& run, long lastFlip)
     std::string streams[2] = {run.out, run.err};
     int builds = 0;
     for (const Expect& e : c.expect) {
-        int n = Take(streams[e.stream], e.text);
+        int n = Take(streams[e.stream], e.text, e.thenReason);
         std::string what = "\"" + e.text.substr(0, 60) + "\" on " + (e.stream == OUT ? "stdout" : "stderr");
         if (e.count.perBuild > 0) {
             if (n == 0 || n % e.count.perBuild != 0)
@@ -452,7 +621,7 @@ std::vector<std::string> Settings(const Case& c, const EightBitDisplay* eightBit
 {
     std::vector<std::string> settings = {"ZARVELL2_KEYS=" + std::string(c.keys), "LD_PRELOAD=" KEY_PRELOAD,
                                          "SDL_DISKAUDIOFILE=/dev/null"};
-    settings.push_back(c.audio ? "SDL_AUDIODRIVER=disk" : "SDL_AUDIODRIVER=none-such");
+    settings.push_back("SDL_AUDIODRIVER=" + std::string(c.audio));
     switch (c.display) {
     case HEADLESS: settings.push_back("SDL_VIDEODRIVER=dummy"); break;
     case NO_DRIVER: settings.push_back("SDL_VIDEODRIVER=none-such"); break;
@@ -477,11 +646,38 @@ std::vector<std::string> Settings(const Case& c, const EightBitDisplay* eightBit
 
 // Runs the cases a few at a time (their frames mostly wait) and reports each
 // run that went wrong, keeping its folder for a look.
+// Every file and folder under `folder`, but the runs' own output at its top.
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        std::string name = fs::relative(e.path(), folder).string();
+        if (name.rfind("stdout", 0) != 0 && name.rfind("stderr", 0) != 0 && name.rfind("flips", 0) != 0)
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Takes the write permission from `folder` and everything in it.
+void MakeReadOnly(const std::string& folder)
+{
+    const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (!e.is_symlink())
+            fs::permissions(e.path(), write, fs::perm_options::remove);
+    fs::permissions(folder, write, fs::perm_options::remove);
+}
+
+// Runs the cases a few at a time (their frames mostly wait) and reports each
+// run that went wrong, keeping its folder for a look.
 void RunCases(std::vector<Case> cases)
 {
     char pattern[] = "/tmp/zarvell2-bad-input-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
+    // Open to look into, for a game run as another user.
+    chmod(root.c_str(), 0755);
     const size_t AT_ONCE = 4;
 
     std::unique_ptr<EightBitDisplay> eightBit;
@@ -499,15 +695,26 @@ void RunCases(std::vector<Case> cases)
 
     struct Job
     {
-        const Case* c;
-        int run;
+        const Case* c = nullptr;
+        int run = 0;
         std::string folder;
-        std::unique_ptr<GameRun> game;
+        std::vector<std::unique_ptr<GameRun>> games;  // one per instance, reset when it has been judged
+        std::vector<std::string> filesBefore;
+        bool signalled = false;
+        std::chrono::steady_clock::time_point stopped;  // when SIGSTOP was sent
+        bool continued = false;
+        int left = 0;  // instances not yet judged
+        bool failed = false;
     };
     std::vector<Job> jobs;
     for (const Case& c : cases)
-        for (int r = 0; r < c.runs; r++)
-            jobs.push_back({&c, r, root + "/case" + std::to_string(jobs.size()), nullptr});
+        for (int r = 0; r < c.runs; r++) {
+            Job job;
+            job.c = &c;
+            job.run = r;
+            job.folder = root + "/case" + std::to_string(jobs.size());
+            jobs.push_back(std::move(job));
+        }
 
     size_t next = 0, finished = 0;
     while (finished < jobs.size()) {
@@ -517,21 +724,59 @@ void RunCases(std::vector<Case> cases)
             fs::create_directories(job.folder);
             fs::copy(DATA_DIR, job.folder + "/data", fs::copy_options::recursive);
             job.c->breakIt(job.folder + "/data");
-            job.game.reset(new GameRun(job.folder, Settings(*job.c, eightBit.get())));
+            if (job.c->readOnly)
+                MakeReadOnly(geteuid() == 0 ? job.folder : job.folder + "/data");
+            job.filesBefore = FilesIn(job.folder);
+            for (int i = 0; i < job.c->instances; i++) {
+                std::string tag = job.c->instances > 1 ? std::to_string(i + 1) : "";
+                job.games.emplace_back(new GameRun(job.folder, Settings(*job.c, eightBit.get()), tag, job.c->readOnly));
+            }
+            job.left = job.c->instances;
             running++;
         }
         for (Job& job : jobs) {
-            Run run;
-            if (!job.game || !job.game->Done(run))
+            if (job.left == 0)
                 continue;
-            job.game.reset();
-            finished++;
-            std::string wrong = Judge(*job.c, run, LastFlip(job.c->keys));
-            EXPECT_EQ(wrong, "") << "case \"" << job.c->name << "\", run " << job.run + 1 << " of " << job.c->runs
-                                 << ", in " << job.folder << "\n--- stdout:\n" << run.out.substr(0, 2000)
-                                 << "--- stderr (start):\n" << run.err.substr(0, 4000);
-            if (wrong.empty())
-                fs::remove_all(job.folder);
+            // The signal goes to every instance once the schedule reaches its flip.
+            if (job.c->signal != 0 && !job.signalled && job.games[0] && job.games[0]->FlipsSoFar() >= job.c->signalAt) {
+                for (auto& game : job.games)
+                    kill(game->Pid(), job.c->signal);
+                job.signalled = true;
+                job.stopped = std::chrono::steady_clock::now();
+            }
+            if (job.c->signal == SIGSTOP && job.signalled && !job.continued &&
+                std::chrono::steady_clock::now() - job.stopped > std::chrono::seconds(1)) {
+                for (auto& game : job.games)
+                    kill(game->Pid(), SIGCONT);
+                job.continued = true;
+            }
+            for (size_t i = 0; i < job.games.size(); i++) {
+                Run run;
+                if (!job.games[i] || !job.games[i]->Done(run, job.c->maxResidentMB))
+                    continue;
+                job.games[i].reset();
+                job.left--;
+                std::string wrong = Judge(*job.c, run, LastFlip(job.c->keys));
+                if (job.c->signal != 0 && !job.signalled)
+                    wrong += "ended before the signal was sent\n";
+                if (job.left == 0 && FilesIn(job.folder) != job.filesBefore)
+                    wrong += "the files in its folder changed\n";
+                job.failed = job.failed || !wrong.empty();
+                EXPECT_EQ(wrong, "") << "case \"" << job.c->name << "\", run " << job.run + 1 << " of " << job.c->runs
+                                     << (job.c->instances > 1 ? ", instance " + std::to_string(i + 1) : "")
+                                     << ", in " << job.folder << "\n--- stdout:\n" << run.out.substr(0, 2000)
+                                     << "--- stderr (start):\n" << run.err.substr(0, 4000);
+                if (job.left == 0) {
+                    finished++;
+                    if (!job.failed) {
+                        for (const fs::directory_entry& e : fs::recursive_directory_iterator(job.folder))
+                            if (e.is_directory())
+                                fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+                        fs::permissions(job.folder, fs::perms::owner_all, fs::perm_options::add);
+                        fs::remove_all(job.folder);
+                    }
+                }
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -570,6 +815,98 @@ TEST(BadInput, APictureWithAnAlphaChannelIsDrawnOpaqueInItsOwnColours)
     EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({10, 20, 30})) << "beside the picture";
 }
 
+// Pictures as other tools save them: every PNG colour type, bit depth and
+// interlacing reads and draws in its own colours. Each is 40 x 20, its left
+// half one colour and its right half another.
+struct OddPng
+{
+    const char* what;
+    PngFormat format;
+    SDL_Color left, right;  // what the two halves are and must look like
+};
+
+// One row of `format`: the left 20 pixels take `left`'s samples, the rest
+// `right`'s, packed most significant bits first as a PNG lays them out.
+void PackRow(const OddPng& c, Uint8* bytes)
+{
+    const int w = 40;
+    auto samples = [&c](const SDL_Color& colour, int index) -> std::vector<unsigned> {
+        const int depth = c.format.bitDepth;
+        unsigned scale = depth == 16 ? 257 : 1;
+        switch (c.format.colorType) {
+        case PNG_COLOR_TYPE_PALETTE: return {(unsigned)index};
+        case PNG_COLOR_TYPE_GRAY: return {depth < 8 ? colour.r >> (8 - depth) : colour.r * scale};
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return {colour.r * scale, 255 * scale};
+        case PNG_COLOR_TYPE_RGB: return {colour.r * scale, colour.g * scale, colour.b * scale};
+        default: return {colour.r * scale, colour.g * scale, colour.b * scale, 255 * scale};
+        }
+    };
+    std::vector<unsigned> row;
+    for (int x = 0; x < w; x++)
+        for (unsigned v : x < w / 2 ? samples(c.left, 0) : samples(c.right, 1))
+            row.push_back(v);
+    const int depth = c.format.bitDepth;
+    memset(bytes, 0, (row.size() * depth + 7) / 8);
+    for (size_t i = 0; i < row.size(); i++) {
+        if (depth == 16) {
+            bytes[2 * i] = row[i] >> 8;
+            bytes[2 * i + 1] = row[i] & 0xFF;
+        } else {
+            size_t bit = i * depth;
+            bytes[bit / 8] |= row[i] << (8 - depth - bit % 8);
+        }
+    }
+}
+
+TEST(BadInput, PicturesInEveryPngFormatReadAndDrawInTheirOwnColours)
+{
+    const SDL_Color brown = {90, 60, 30, 0}, green = {0, 200, 0, 0};
+    const SDL_Color darkGrey = {60, 60, 60, 0}, lightGrey = {200, 200, 200, 0};
+    const SDL_Color black = {0, 0, 0, 0}, white = {255, 255, 255, 0};
+    const SDL_Color grey4a = {0x44, 0x44, 0x44, 0}, grey4b = {0xCC, 0xCC, 0xCC, 0};
+    const OddPng cases[] = {
+        {"palette, 8 bits", {PNG_COLOR_TYPE_PALETTE, 8, false}, brown, green},
+        {"palette, 4 bits", {PNG_COLOR_TYPE_PALETTE, 4, false}, brown, green},
+        {"palette, 2 bits", {PNG_COLOR_TYPE_PALETTE, 2, false}, brown, green},
+        {"palette, 1 bit", {PNG_COLOR_TYPE_PALETTE, 1, false}, brown, green},
+        {"palette, interlaced", {PNG_COLOR_TYPE_PALETTE, 8, true}, brown, green},
+        {"grey, 1 bit", {PNG_COLOR_TYPE_GRAY, 1, false}, black, white},
+        {"grey, 4 bits", {PNG_COLOR_TYPE_GRAY, 4, false}, grey4a, grey4b},
+        {"grey, 8 bits", {PNG_COLOR_TYPE_GRAY, 8, false}, darkGrey, lightGrey},
+        {"grey, 16 bits", {PNG_COLOR_TYPE_GRAY, 16, false}, darkGrey, lightGrey},
+        {"grey and alpha, 8 bits", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false}, darkGrey, lightGrey},
+        {"grey and alpha, 16 bits", {PNG_COLOR_TYPE_GRAY_ALPHA, 16, false}, darkGrey, lightGrey},
+        {"RGB, 8 bits, interlaced", {PNG_COLOR_TYPE_RGB, 8, true}, brown, green},
+        {"RGB, 16 bits", {PNG_COLOR_TYPE_RGB, 16, false}, brown, green},
+        {"RGBA, 16 bits", {PNG_COLOR_TYPE_RGBA, 16, false}, brown, green},
+    };
+    ScratchFolder folder;
+    for (const OddPng& c : cases) {
+        ASSERT_TRUE(WritePngAs("odd.png", 40, 20, c.format, [&c](int, Uint8* p) { PackRow(c, p); }, {c.left, c.right}))
+            << c.what;
+        TestObject o;
+        o.SetExists(true);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(o.LoadFrame(0, "odd.png"), 1) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.what;
+        o.SetType(TYPE_RIGHT);
+        o.SetPos(100, 100);
+        SDL_FillRect(zve_screen, NULL, SDL_MapRGB(zve_screen->format, 10, 20, 30));
+        o.Draw();
+        const struct
+        {
+            int x;
+            SDL_Color colour;
+        } looks[] = {{105, c.left}, {125, c.right}, {145, {10, 20, 30, 0}}};
+        for (const auto& l : looks) {
+            Uint8 r, g, b;
+            ScreenPixel(l.x, 110, r, g, b);
+            EXPECT_EQ(std::vector<int>({r, g, b}), std::vector<int>({l.colour.r, l.colour.g, l.colour.b}))
+                << c.what << ", x " << l.x;
+        }
+    }
+}
+
 TEST(BadInput, BrokenPicturesAreReportedEachTimeTheyAreLoadedAndNothingCrashes)
 {
     RunCases(PictureCases());
@@ -583,6 +920,11 @@ TEST(BadInput, BrokenMusicIsReportedAtEachStartAndNothingCrashes)
 TEST(BadInput, NoAudioPlaysOnAndNoDisplayEndsWithItsMessage)
 {
     RunCases(StartUpCases());
+}
+
+TEST(BadInput, SignalsTwoGamesAtOnceAFolderThatCannotBeWrittenAndEveryKeyHeld)
+{
+    RunCases(SystemCases());
 }
 
 }  // namespace

@@ -18,26 +18,35 @@ void Truncate(const std::string& file, size_t keep)
     WriteBytes(file, bytes);
 }
 
-// Writes a PNG row by row: `row(y, pixels)` fills one row of w pixels of `channels` bytes.
-bool WritePng(const std::string& file, int w, int h, int channels, const std::function<void(int, Uint8*)>& row)
+bool WritePngAs(const std::string& file, int w, int h, PngFormat format, const std::function<void(int, Uint8*)>& row,
+                const std::vector<SDL_Color>& palette)
 {
     FILE* out = fopen(file.c_str(), "wb");
     if (out == NULL)
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
     png_infop info = png_create_info_struct(png);
-    std::vector<Uint8> pixels((size_t)w * channels);
     bool ok = false;
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, out);
-        png_set_compression_level(png, 1);
-        png_set_IHDR(png, info, w, h, 8, channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, format.bitDepth == 1 ? 9 : 1);
+        png_set_IHDR(png, info, w, h, format.bitDepth, format.colorType,
+                     format.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        std::vector<png_color> colours;
+        for (const SDL_Color& c : palette)
+            colours.push_back({c.r, c.g, c.b});
+        if (format.colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_PLTE(png, info, colours.data(), (int)colours.size());
         png_write_info(png, info);
-        for (int y = 0; y < h; y++) {
-            row(y, pixels.data());
-            png_write_row(png, pixels.data());
-        }
+        std::vector<Uint8> pixels(png_get_rowbytes(png, info));
+        // Sixteen-bit samples are written as given, most significant byte first.
+        int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; pass++)
+            for (int y = 0; y < h; y++) {
+                row(y, pixels.data());
+                png_write_row(png, pixels.data());
+            }
         png_write_end(png, NULL);
         ok = true;
     }
@@ -46,17 +55,29 @@ bool WritePng(const std::string& file, int w, int h, int channels, const std::fu
     return ok;
 }
 
-// A picture far bigger than any screen, in one colour.
-void WriteHugePicture(const std::string& file)
+bool WritePng(const std::string& file, int w, int h, int channels, const std::function<void(int, Uint8*)>& row)
 {
-    const int SIDE = 8000;
-    ASSERT_TRUE(WritePng(file, SIDE, SIDE, 3, [](int y, Uint8* p) {
-        for (int x = 0; x < SIDE; x++) {
+    return WritePngAs(file, w, h, {channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, false}, row);
+}
+
+// A picture bigger than any screen, in one colour.
+void WriteHugePicture(const std::string& file, int side)
+{
+    ASSERT_TRUE(WritePng(file, side, side, 3, [side](int y, Uint8* p) {
+        for (int x = 0; x < side; x++) {
             p[3 * x] = 40;
             p[3 * x + 1] = (Uint8)(y / 32);
             p[3 * x + 2] = 200;
         }
     }));
+}
+
+// A small file that declares a huge picture: one bit a pixel, all black, so
+// that it packs into some 30 KB and would decode into hundreds of megabytes.
+void WriteDeclaredHugePicture(const std::string& file, int width, int height)
+{
+    ASSERT_TRUE(WritePngAs(file, width, height, {PNG_COLOR_TYPE_GRAY, 1, false},
+                           [width](int, Uint8* p) { memset(p, 0, (width + 7) / 8); }));
 }
 
 // The picture as an artist might export it with transparency instead of the

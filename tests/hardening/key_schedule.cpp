@@ -5,7 +5,8 @@
 // From the given flip on, exactly the listed keys are held ("-" for none).
 // The count is of the game's SDL_Flip calls: a title frame flips twice, a frame of level
 // play once, a level build once. ZARVELL2_KEYS_LOG names a file that gets the
-// number of flips seen, written as the program ends. The game itself runs
+// number of flips seen, written at each step of the schedule (so that a test
+// can tell how far the game has come) and as the program ends. The game itself runs
 // unchanged: this only writes SDL's key-state array after each flip, as a
 // player's key presses would.
 #include <SDL.h>
@@ -92,6 +93,18 @@ void ReadSchedule()
     }
 }
 
+void WriteLog()
+{
+    const char* log = getenv("ZARVELL2_KEYS_LOG");
+    if (log == NULL)
+        return;
+    FILE* out = fopen(log, "w");
+    if (out == NULL)
+        return;
+    fprintf(out, "%ld\n", flips);
+    fclose(out);
+}
+
 void ApplySchedule()
 {
     bool changed = false;
@@ -107,6 +120,7 @@ void ApplySchedule()
     const Step& step = steps[nextStep - 1];
     for (int i = 0; i < step.count; i++)
         keys[step.held[i]] = 1;
+    WriteLog();
 }
 
 __attribute__((constructor)) void Start()
@@ -116,14 +130,7 @@ __attribute__((constructor)) void Start()
 
 __attribute__((destructor)) void Finish()
 {
-    const char* log = getenv("ZARVELL2_KEYS_LOG");
-    if (log == NULL)
-        return;
-    FILE* out = fopen(log, "w");
-    if (out == NULL)
-        return;
-    fprintf(out, "%ld\n", flips);
-    fclose(out);
+    WriteLog();
 }
 
 // True when `caller` lies in the library that holds SDL's own SDL_Flip.

@@ -376,10 +376,13 @@ TEST_F(SoundSlots, TheCallbackAddsWhatRemainsOfEachSlotAndLeavesFinishedSlotsFre
 
 // ---- Files that cannot be played ----
 
+enum UnreadableKind { FILE_OF_BYTES, FIFO, FOLDER };
+
 struct UnreadableCase
 {
     const char* file;
     std::vector<Uint8> bytes;  // empty: the file does not exist
+    UnreadableKind kind = FILE_OF_BYTES;
 };
 
 TEST_F(SoundSlots, AnUnreadableFileIsReportedOnEveryTryAndLeavesTheSlotsAlone)
@@ -391,10 +394,18 @@ TEST_F(SoundSlots, AnUnreadableFileIsReportedOnEveryTryAndLeavesTheSlotsAlone)
         {"missing.wav", {}},
         {"text.wav", std::vector<Uint8>(text, text + sizeof text - 1)},
         {"cut.wav", std::vector<Uint8>(whole.begin(), whole.begin() + 30)},  // ends inside the fmt chunk
+        // Not regular files: a FIFO without a writer blocks whoever opens it.
+        {"fifo.wav", {}, FIFO},
+        {"folder.wav", {}, FOLDER},
     };
     for (const UnreadableCase& c : cases) {
-        if (!c.bytes.empty())
+        if (c.kind == FIFO) {
+            ASSERT_EQ(mkfifo(c.file, 0644), 0);
+        } else if (c.kind == FOLDER) {
+            mkdir(c.file, 0755);
+        } else if (!c.bytes.empty()) {
             WriteBytes(c.file, c.bytes);
+        }
         ClearSlots();
         const std::vector<Uint8> old = Ramp(50, 100, 100);
         FillSlot(0, old, old.size());  // finished: the slot a readable file would take
@@ -402,7 +413,10 @@ TEST_F(SoundSlots, AnUnreadableFileIsReportedOnEveryTryAndLeavesTheSlotsAlone)
         SlotState before[2] = {Remember(0), Remember(1)};
 
         for (int attempt = 1; attempt <= 2; attempt++) {
+            // A start that blocks ends the test program by SIGALRM instead of hanging it.
+            alarm(60);
             std::string err = PlayAndCaptureErrors(c.file);
+            alarm(0);
             std::string reason = SDL_GetError();
             EXPECT_NE(reason, "") << c.file;
             EXPECT_EQ(err, "Couldn't load " + std::string(c.file) + ": " + reason + "\n")
