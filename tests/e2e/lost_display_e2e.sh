@@ -9,6 +9,9 @@ LOST="The display went away (the connection to the X server broke). The game end
 
 # Kills the X server as a crash would and checks how the game ends; $1 says where it was.
 lose_display() {
+  # What was said before, such as the audio driver's notice of itself, which
+  # differs from one SDL runtime to another, is not the game's answer.
+  local said_before=$(wc -c <"$E2E_TMP/stderr")
   { kill -KILL "$XVFB_PID"; wait "$XVFB_PID"; } 2>/dev/null
   local killed=$(date +%s%N) status=0
   XVFB_PID=""
@@ -23,9 +26,9 @@ lose_display() {
   GAME_PID=""
   [ "$status" -eq 1 ] || fail "$1: exit status $status, expected 1"
   [ "$ms" -le 2000 ] || fail "$1: the game took $ms ms to end, expected at most 2000"
-  # SDL's disk audio driver announces itself; nothing else may be said but the one line.
-  grep -v '^CRITICAL: ' "$E2E_TMP/stderr" >"$E2E_TMP/said"
-  [ "$(cat "$E2E_TMP/said")" = "$LOST" ] || fail "$1: expected the one line \"$LOST\" on stderr"
+  # Since the display went away, nothing may be said but the one line.
+  tail -c +$((said_before + 1)) "$E2E_TMP/stderr" >"$E2E_TMP/said"
+  [ "$(cat "$E2E_TMP/said")" = "$LOST" ] || fail "$1: expected the one line \"$LOST\" on stderr, got: $(cat "$E2E_TMP/said")"
   echo "$1: ended $ms ms after the display went away, status 1, with the one line"
 }
 
