@@ -117,14 +117,14 @@ SDL_RWops* OpenRegularFile(const char* file)
 
 }  // namespace
 
-void SetSoundFormat(SDL_AudioSpec& spec)
+void SetSoundFormat(SDL_AudioSpec& wanted)
 {
-    spec.freq = SOUND_FREQUENCY;
-    spec.format = SOUND_FORMAT;
-    spec.channels = SOUND_CHANNELS;
-    spec.samples = SOUND_SAMPLES;
-    spec.callback = mixaudio;
-    spec.userdata = NULL;
+    wanted.freq = SOUND_FREQUENCY;
+    wanted.format = SOUND_FORMAT;
+    wanted.channels = SOUND_CHANNELS;
+    wanted.samples = SOUND_SAMPLES;
+    wanted.callback = mixaudio;
+    wanted.userdata = NULL;
 }
 
 void PlaySound(const char* file)

@@ -37,8 +37,8 @@ extern void* (*soundAlloc)(size_t size);  // allocates conversion buffers, which
 #define SOUND_LOAD_FAILED "Couldn't load %s: %s\n"
 #define SOUND_CONVERT_FAILED "Couldn't convert %s: %s\n"
 
-// Fills `spec` with the game's audio format and mixaudio as its callback.
-void SetSoundFormat(SDL_AudioSpec& spec);
+// Fills `wanted` with the game's audio format and mixaudio as its callback.
+void SetSoundFormat(SDL_AudioSpec& wanted);
 
 // Reads a WAV file, converts it to the game's audio format and puts it
 // in the first free slot. Drops the sound when both slots play, and drops it with

@@ -75,10 +75,10 @@ bool RuntimeRefusesChannels(int channels)
 
 bool RuntimeReadsWav(const std::string& file)
 {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* data = NULL;
     Uint32 length = 0;
-    if (SDL_LoadWAV(file.c_str(), &spec, &data, &length) == NULL)
+    if (SDL_LoadWAV(file.c_str(), &wave, &data, &length) == NULL)
         return false;
     SDL_FreeWAV(data);
     return true;

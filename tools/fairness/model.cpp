@@ -5,6 +5,7 @@
 #include "game/rules.h"
 #include "globals.h"
 #include "keyscript.h"
+#include "player_step.h"
 
 namespace {
 
@@ -36,27 +37,7 @@ void MeetPlatforms(Thing& s, const std::vector<Thing>& things)
 
 StepOutcome Step(const ModelPlayer& p, ModelState& s, unsigned keys, int* hit)
 {
-    int walk = 0;
-    if (keys & HOLD_RIGHT)
-        walk = 1;
-    if (keys & HOLD_LEFT)
-        walk = -1;
-    if ((keys & HOLD_UP) && !s.jumping && !s.falling) {
-        s.jumping = true;
-        s.jumpingHeight = 0;
-    }
-    if (s.jumping) {
-        if ((keys & HOLD_DOWN) || s.jumpingHeight > JUMP_LIMIT) {
-            s.jumping = false;
-            s.falling = true;
-            s.jumpingHeight = 0;
-        } else {
-            s.py -= RISE_STEP;
-            s.jumpingHeight += RISE_STEP;
-        }
-    } else {
-        s.falling = true;
-    }
+    int walk = PlayerKeysStep(keys, s.jumping, s.falling, s.jumpingHeight, s.py);
 
     bool canLeft = true, canRight = true;
     s.standingOn = -1;

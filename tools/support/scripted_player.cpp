@@ -14,6 +14,7 @@
 #include "globals.h"
 #include "keys.h"
 #include "levelstart.h"
+#include "player_step.h"
 
 LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide,
                    const std::function<void(int)>& watch)
@@ -92,25 +93,7 @@ struct World
 bool Step(const World& w, const State& s, unsigned keys, State& n)
 {
     n = s;
-    int walk = 0;
-    if (keys & HOLD_RIGHT) walk = 1;
-    if (keys & HOLD_LEFT) walk = -1;
-    if ((keys & HOLD_UP) && !n.jumping && !n.falling) {
-        n.jumping = true;
-        n.jumpingHeight = 0;
-    }
-    if (n.jumping) {
-        if ((keys & HOLD_DOWN) || n.jumpingHeight > JUMP_LIMIT) {
-            n.jumping = false;
-            n.falling = true;
-            n.jumpingHeight = 0;
-        } else {
-            n.y -= RISE_STEP;
-            n.jumpingHeight += RISE_STEP;
-        }
-    } else {
-        n.falling = true;
-    }
+    int walk = PlayerKeysStep(keys, n.jumping, n.falling, n.jumpingHeight, n.y);
     bool canLeft = true, canRight = true;
     for (const Box& b : w.platforms) {
         int ox = b.x - s.off;
