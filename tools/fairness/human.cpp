@@ -322,6 +322,18 @@ std::string DescribeDeath(int lastPlatform)
            (next < 0 ? std::string("the end") : DescribePlatform(next));
 }
 
+// What the player sees at the start of a frame. With c held a sheller changes
+// nothing for the player (a stomp does not bounce it), so the picture leaves
+// them out: the same choices, and the search no longer walks every sheller
+// against every platform.
+ModelState See(bool withC)
+{
+    ModelState s = SeeGame();
+    if (withC)
+        std::erase_if(s.things, [](const Thing& t) { return !t.platform; });
+    return s;
+}
+
 }  // namespace
 
 HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o)
@@ -350,7 +362,7 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
     int furthest = 0, furthestAt = 0;  // a player who gets no further for STALL frames has given up
 
     for (int f = 0; f < limit; f++) {
-        seen.push_back(SeeGame());
+        seen.push_back(See(o.withC));
         if (f % BLOCK == 0) {
             // Decide the block that starts `jitter` frames from now, from the
             // game as it was `reaction` frames ago and the keys meant since.

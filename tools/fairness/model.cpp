@@ -19,7 +19,9 @@ bool Touch(const Thing& a, const Thing& b)
 void MeetPlatforms(Thing& s, const std::vector<Thing>& things)
 {
     for (const Thing& q : things) {
-        if (!q.platform)
+        // Every test below needs the two boxes to meet across x: most
+        // platforms are far off, and this is the hot loop of every search.
+        if (!q.platform || s.x > q.x + q.w || q.x > s.x + s.w)
             continue;
         if (s.x < q.x && s.type == TYPE_LEFT && Touch(s, q))
             s.type = TYPE_RIGHT;
