@@ -139,9 +139,12 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
             return j;
         }
         if (s.location >= end) {
-            // Done: it stays at the end for the rest of the horizon.
-            sum += (long long)end * std::max(0, lead + HORIZON - counted);
-            counted = std::max(counted, lead + HORIZON);
+            // Done: for the rest of the horizon it counts as walking on past
+            // the end, so that finishing sooner is always further. (Counted
+            // as standing at the end, a last step short of it scored the
+            // same as the step, and the model stood there for good.)
+            for (int at = s.location; counted < lead + HORIZON; counted++, at += SCROLL_STEP)
+                sum += at;
             break;
         }
         if (!s.jumping && !s.falling)
