@@ -65,18 +65,22 @@ int Free(const Line& line, int lead)
 }
 
 // The same keys with every change moved by -jitter..+jitter frames, in order.
+// The first change may come as early as frame 0, the decision's own frame,
+// as the hands' may; each later one at least a frame after the one before.
 std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, std::mt19937& random)
 {
     std::uniform_int_distribution<int> shift(-jitter, jitter);
     std::vector<unsigned> out(keys.size());
     int from = 0;
+    bool changed = false;
     unsigned held = keys[0];
     for (size_t i = 1; i <= keys.size(); i++) {
         if (i < keys.size() && keys[i] == keys[i - 1])
             continue;
         int at = (int)keys.size();
         if (i < keys.size())
-            at = std::clamp((int)i + shift(random), from + 1, (int)keys.size());
+            at = std::clamp((int)i + shift(random), changed ? from + 1 : 0, (int)keys.size());
+        changed = true;
         std::fill(out.begin() + from, out.begin() + at, held);
         from = at;
         if (i < keys.size())
@@ -95,13 +99,17 @@ bool EdgeAhead(const ModelPlayer& p, const ModelState& s, int frames, unsigned a
     return false;
 }
 
-// True when a platform it has seen starts ahead of world x `from`: a fall
-// from there that misses it is a miss, not a leap into the unknown.
-bool SeenPlatformAhead(const ModelState& s, int from)
+// True when a platform it has seen starts ahead of world x `from`, or lies
+// above `feet` (the height it stood at) and reaches ahead of `from`: one that
+// a jump from under it comes up through. A fall that misses it is a miss, not
+// a leap into the unknown.
+bool SeenPlatformAhead(const ModelState& s, int from, int feet)
 {
-    for (const Thing& t : s.things)
-        if (t.platform && t.x + s.location > from && t.x + s.location < s.sightEnd)
+    for (const Thing& t : s.things) {
+        int left = t.x + s.location;
+        if (t.platform && left < s.sightEnd && (left > from || (t.y < feet && left + t.w > from)))
             return true;
+    }
     return false;
 }
 
@@ -117,7 +125,8 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
     // both end up at the same place; after the horizon the line only has to
     // come down safely.
     Judged j;
-    int stoodAt = s.location + p.px;  // world x where it last stood
+    int stoodAt = s.location + p.px;  // world x where it last stood...
+    int stoodY = s.py + p.ph;         // ...and the height of its feet there
     long long sum = 0;
     int counted = 0;
     for (size_t f = 0; f < keys.size(); f++) {
@@ -127,7 +136,7 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
             k |= HOLD_UP;
         StepOutcome outcome = Step(p, s, k);
         if (outcome == STEP_FELL && s.location + p.px + p.pw + UNSEEN_REACH > s.sightEnd &&
-            !SeenPlatformAhead(s, stoodAt)) {
+            !SeenPlatformAhead(s, stoodAt, stoodY)) {
             // Into the unknown: it may land on what it cannot see yet, and it
             // will see more before it gets there: a way on like any other.
             j.blind = true;
@@ -147,8 +156,10 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
                 sum += at;
             break;
         }
-        if (!s.jumping && !s.falling)
+        if (!s.jumping && !s.falling) {
             stoodAt = s.location + p.px;
+            stoodY = s.py + p.ph;
+        }
         if (counted < lead + HORIZON) {
             sum += s.location;
             counted++;
