@@ -19,8 +19,8 @@ const int DEPTH = 3;         // blocks a line chooses before it settles into its
 const int HORIZON = 40;      // frames a line is followed from where it starts
 const int SETTLE = 60;       // frames more it may take to come down onto a platform
 const int DRAWS = 8;         // imagined jitter draws a surviving line is tried with
-const int CANDIDATES = 10;
-const int STALL = 500;       // frames without getting further before a trial counts as stuck   // surviving lines tried against jitter, the furthest first
+const int CANDIDATES = 30;   // surviving lines tried against jitter, the furthest first
+const int STALL = 500;       // frames without getting further before a trial counts as stuck
 
 // A line of play: a few blocks of keys, then keys held to the end of the horizon.
 struct Line
@@ -250,9 +250,10 @@ private:
     std::vector<Judged> lines;
 };
 
-// Picks the line to play: of those that survive and get on as far as any (a
-// line that stands for a block falls behind by a block's walk), the one that
-// survives most imagined jitter draws, then the furthest; if none survives,
+// Picks the line to play: of those that survive and get on at most a block's
+// walk less far than the furthest (so that it takes off a block early, or
+// waits a block, where that is safer), the one that survives most imagined
+// jitter draws, then the furthest; if none survives,
 // the one that lives longest. Lines that end standing still count only when
 // no line that walks on survives: standing is always safe, and a player who
 // only ever stands finishes nothing.
@@ -276,7 +277,7 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
     Judged* best = nullptr;
     const int furthest = lines[0].progress;
     for (int c = 0; c < CANDIDATES && c < (int)lines.size() && lines[c].survived &&
-                    lines[c].progress > furthest - SCROLL_STEP * BLOCK / 2;
+                    lines[c].progress > furthest - SCROLL_STEP * BLOCK;
          c++) {
         Judged& j = lines[c];
         std::vector<unsigned> keys = Frames(j.line, before, lead);
