@@ -64,10 +64,11 @@ int Free(const Line& line, int lead)
     return line.reflex ? lead + BLOCK * (int)line.blocks.size() : 1 << 30;
 }
 
-// The same keys with every change moved by -jitter..+jitter frames, in order.
-// The first change may come as early as frame 0, the decision's own frame,
-// as the hands' may; each later one at least a frame after the one before.
-std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, std::mt19937& random)
+// The same keys with every change moved by -jitter..+jitter frames, in order;
+// the first change by `first`, the draw's own shift for the key it is about
+// to press. The first change may come as early as frame 0, the decision's own
+// frame, as the hands' may; each later one at least a frame after the one before.
+std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, int first, std::mt19937& random)
 {
     std::uniform_int_distribution<int> shift(-jitter, jitter);
     std::vector<unsigned> out(keys.size());
@@ -79,7 +80,7 @@ std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, std:
             continue;
         int at = (int)keys.size();
         if (i < keys.size())
-            at = std::clamp((int)i + shift(random), changed ? from + 1 : 0, (int)keys.size());
+            at = std::clamp((int)i + (changed ? shift(random) : first), changed ? from + 1 : 0, (int)keys.size());
         changed = true;
         std::fill(out.begin() + from, out.begin() + at, held);
         from = at;
@@ -282,8 +283,10 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
         Judged& j = lines[c];
         std::vector<unsigned> keys = Frames(j.line, before, lead);
         std::uniform_int_distribution<int> reflex(0, 2 * jitter);
+        // The key it is about to press matters most: its draws take every
+        // shift in turn, so that no line looks safe for want of an unlucky draw.
         for (int d = 0; d < DRAWS; d++)
-            j.robust += Follow(p, start, Shaken(keys, jitter, imagine), lead, Free(j.line, lead), 1 + reflex(imagine),
+            j.robust += Follow(p, start, Shaken(keys, jitter, d % (2 * jitter + 1) - jitter, imagine), lead, Free(j.line, lead), 1 + reflex(imagine),
                                end).survived;
         if (!best || j.robust > best->robust)
             best = &j;
