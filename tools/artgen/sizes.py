@@ -110,9 +110,18 @@ SIZES = {
     # g2, thin ledges at 785-2300: the ledge at (2000, 300) lies over the one at
     # (1880, 460), so the player jumps up through it.
     "lvl3_g2": (200, 24),
-    # g3, islands from 2513 to 5984: 640 wide leaves 85-105 px for the climbs
-    # and 196 px from the last one to g4 at 6820.
-    "lvl3_g3": (640, 72),
+    # g3, islands from 2513 to 5984. 806 wide: the first two reach 79 and 61 px
+    # under the next one up, so a climb can start from under it (a jump rises
+    # through an island and lands on it) as well as at a run; the third reaches
+    # 81 px past the face of the one at 4710, and the last one ends 30 px
+    # before g4 at 6820, narrower than the player, so those climbs start from
+    # standing against a wall, not over a hole.
+    # At 640 the climbs started only from the edge, 85-105 px short, and
+    # without c the human model fell into the 196 px gap before g4 in 20 of
+    # 100 trials; now it finishes 28 of 100 (19 before), with c 98 as before.
+    # The island at 4710 ends 468 px before the one at 5984 (a 473 px drop,
+    # which a walk off the edge makes).
+    "lvl3_g3": (806, 72),
     # g4 at 6820 and 11198 (y 380): the long ground of the last line of
     # shellers and of the end; 78 px gap between the two.
     "lvl3_g4": (4300, 100),
