@@ -5,8 +5,7 @@
 
 #include <string>
 
-#include "fake_clock.h"
-#include "fixtures.h"
+#include "fairness_fixture.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "golden.h"
@@ -19,29 +18,7 @@
 
 namespace {
 
-// The report's tools build levels on a clock that never waits and draw onto one pixel.
-class Fairness : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetGame();
-        display = zve_screen;
-        pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-        zve_screen = pixel;
-    }
-    void TearDown() override
-    {
-        StopWatchingDeaths();
-        HoldKeys(0);
-        zve_screen = display;
-        SDL_FreeSurface(pixel);
-        ResetGame();
-    }
-    FakeClock clock;
-    SDL_Surface* display = nullptr;
-    SDL_Surface* pixel = nullptr;
-};
+using Fairness = FairnessFixture;
 
 // The model moves the player among the platforms exactly as level play does:
 // every recorded run (c held) replayed on both, frame by frame.

@@ -1,18 +1,14 @@
 // The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <string>
 
-#include "fake_clock.h"
-#include "fixtures.h"
-#include "globals.h"
+#include "fairness_fixture.h"
 #include "human.h"
-#include "keyscript.h"
-#include "levelstart.h"
 
 namespace {
+
+using HumanModel = FairnessFixture;
 
 // A person who holds c (only falls kill), reacts 8 frames late and presses
 // keys a frame early or late gets through every level most of the time (see
@@ -20,13 +16,8 @@ namespace {
 // eight trials a level (four seeds, two trials each) six must finish; a size
 // change that closes a jump to a person, or a model that turns careless
 // again, fails here.
-TEST(HumanModel, FinishesEveryLevelWithCHeldMostOfTheTime)
+TEST_F(HumanModel, FinishesEveryLevelWithCHeldMostOfTheTime)
 {
-    ResetGame();
-    FakeClock clock;
-    SDL_Surface* display = zve_screen;
-    SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    zve_screen = pixel;
     HumanOptions person;
     person.withC = true;
     for (int number = 1; number <= 3; number++) {
@@ -42,11 +33,6 @@ TEST(HumanModel, FinishesEveryLevelWithCHeldMostOfTheTime)
             }
         EXPECT_GE(finished, 6) << "level " << number << ": " << finished << "/8 finished" << deaths;
     }
-    StopWatchingDeaths();
-    HoldKeys(0);
-    zve_screen = display;
-    SDL_FreeSurface(pixel);
-    ResetGame();
 }
 
 }  // namespace
