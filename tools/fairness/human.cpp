@@ -79,8 +79,10 @@ std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, int 
         if (i < keys.size() && keys[i] == keys[i - 1])
             continue;
         int at = (int)keys.size();
-        if (i < keys.size())
-            at = std::clamp((int)i + (changed ? shift(random) : first), changed ? from + 1 : 0, (int)keys.size());
+        if (i < keys.size() && changed)
+            at = std::clamp((int)i + shift(random), from + 1, (int)keys.size());
+        else if (i < keys.size())
+            at = std::clamp((int)i + first, 0, (int)keys.size());
         changed = true;
         std::fill(out.begin() + from, out.begin() + at, held);
         from = at;
@@ -254,10 +256,10 @@ private:
 // Picks the line to play: of those that survive and get on at most a block's
 // walk less far than the furthest (so that it takes off a block early, or
 // waits a block, where that is safer), the one that survives most imagined
-// jitter draws, then the furthest; if none survives,
-// the one that lives longest. Lines that end standing still count only when
-// no line that walks on survives: standing is always safe, and a player who
-// only ever stands finishes nothing.
+// jitter draws, then the furthest; if none survives, the one that lives
+// longest. Lines that end standing still count only when no line that walks
+// on survives: standing is always safe, and a player who only ever stands
+// finishes nothing.
 Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& start, unsigned before, int lead,
             int end, int jitter, std::mt19937& imagine)
 {
@@ -283,11 +285,17 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
         Judged& j = lines[c];
         std::vector<unsigned> keys = Frames(j.line, before, lead);
         std::uniform_int_distribution<int> reflex(0, 2 * jitter);
-        // The key it is about to press matters most: its draws take every
-        // shift in turn, so that no line looks safe for want of an unlucky draw.
-        for (int d = 0; d < DRAWS; d++)
-            j.robust += Follow(p, start, Shaken(keys, jitter, d % (2 * jitter + 1) - jitter, imagine), lead, Free(j.line, lead), 1 + reflex(imagine),
-                               end).survived;
+        for (int d = 0; d < DRAWS; d++) {
+            // The key it is about to press matters most: its draws take every
+            // shift in turn, so that no line looks safe for want of an unlucky draw.
+            // The reflex's margin is drawn before the keys are shaken, in
+            // this order, so that a trial's draws do not depend on how a
+            // compiler orders a call's arguments.
+            int first = d % (2 * jitter + 1) - jitter;
+            int margin = 1 + reflex(imagine);
+            std::vector<unsigned> shaken = Shaken(keys, jitter, first, imagine);
+            j.robust += Follow(p, start, shaken, lead, Free(j.line, lead), margin, end).survived;
+        }
         if (!best || j.robust > best->robust)
             best = &j;
         if (j.robust == DRAWS)
