@@ -5,12 +5,14 @@
 //   engine/zvengine.h    zve_screen, the display; zve_GetTicks and zve_Delay, the clock
 //   engine/zve_object.h  src and dest, the rectangles of the last blit
 //   engine/tools.h       zve_Rand, the generator behind RandomNumber
+//   engine/demo.h        zve_demoMode, a demo recorded or played; zve_demoState and zve_demoEnded, the game's part
 //   sound/playsound.h    sounds, the two sound slots; soundAlloc
 #ifndef ZARVELL2_GLOBALS_H
 #define ZARVELL2_GLOBALS_H
 
 #include <SDL.h>
 
+#include "engine/demo.h"
 #include "engine/tools.h"
 #include "engine/zve_object.h"
 #include "engine/zvengine.h"
@@ -36,6 +38,9 @@ extern bool pauseKeyDown;               // p was down when last looked at: a pre
 // ---- Command line (src/game/options.cpp) ----
 
 extern bool windowed;                   // --windowed: a 640x480 window whose close button quits
+extern const char* recordFile;          // --record FILE: the demo to write; null for none
+extern const char* playFile;            // --play FILE: the demo to play; null for none
+extern bool fastPlay;                   // --fast: the demo plays without waiting
 
 // ---- Level objects (src/game/zarvell2.cpp) ----
 

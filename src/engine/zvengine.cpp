@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "engine/demo.h"
 #include "engine/display.h"
 #include "engine/tools.h"
 
@@ -214,7 +215,8 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     SDL_SetEventFilter(NoteEvent);
 }
 
-bool CheckKey(int key)
+// What the keyboard says of the key now.
+static bool KeyHeld(int key)
 {
     SDL_PumpEvents();
     if (switchAsked) {
@@ -227,6 +229,12 @@ bool CheckKey(int key)
     if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
         return false;
     return keys[key] != 0;
+}
+
+bool CheckKey(int key)
+{
+    bool held = KeyHeld(key);
+    return zve_demoMode == ZVE_DEMO_OFF ? held : zve_DemoKey(key, held);
 }
 
 // Notes whatever is still queued: events put there directly (SDL_PushEvent),
@@ -254,7 +262,7 @@ bool zve_KeyWentDown(int key)
         return false;
     bool down = wentDown[key];
     wentDown[key] = false;
-    return down;
+    return zve_demoMode == ZVE_DEMO_OFF ? down : zve_DemoPress(key, down);
 }
 
 bool zve_FocusLost()
@@ -262,7 +270,7 @@ bool zve_FocusLost()
     NoteQueuedEvents();
     bool lost = focusLost;
     focusLost = false;
-    return lost;
+    return zve_demoMode == ZVE_DEMO_OFF ? lost : zve_DemoFocusLost(lost);
 }
 
 bool CollisionObjects(const zve_Object& first, const zve_Object& second)

@@ -47,7 +47,9 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 // True while the key is down. Codes outside SDL's key table read false.
 // Enter with Alt held is the switch between full screen and a window, not
 // Enter. A switch the player has asked for (Alt+Enter) is made here, between
-// two reads of the keys, wherever the game is reading them.
+// two reads of the keys, wherever the game is reading them. While a demo is
+// recorded, every answer is kept in it; while one plays, the answers come from
+// it (Escape held on the keyboard still quits). The same holds for the events below.
 bool CheckKey(int key);
 
 // Events. The game reads the keyboard as states; of SDL's events the engine

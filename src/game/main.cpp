@@ -1,6 +1,7 @@
-// Program entry: the command line, sound, engine, then one frame after another until Escape.
+// Program entry: the command line, sound, engine, a demo, then one frame after another until Escape.
 #include "engine/zvengine.h"
 #include "game/options.h"
+#include "game/replay.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 
@@ -9,10 +10,14 @@ int main(int argc, char** argv)
     int status = ReadCommandLine(argc, argv);
     if (status >= 0)
         return status;
+    // A bad demo is refused before any window opens.
+    if (playFile != NULL && !zve_LoadDemo(playFile))
+        return 2;
     zve_PrepareEnvironment();
     OpenAudio();
     zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
+    StartDemo();
     mode = MODE_TITLE;
     for (;;)
         MainLoop();

@@ -1,4 +1,4 @@
-// The command line: usage, version and the choice of a window over full screen.
+// The command line: usage, version, the choice of a window over full screen, and demos to record or play.
 #include "game/options.h"
 
 #include <cstdio>
@@ -13,6 +13,9 @@
 #endif
 
 bool windowed = false;
+const char* recordFile = NULL;
+const char* playFile = NULL;
+bool fastPlay = false;
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -24,6 +27,10 @@ static const char* const USAGE =
     "  -w, --windowed   play in a window, as large as whole multiples of 640x480\n"
     "                   fit the screen; it can be resized, and its close button quits\n"
     "      --scale N    play in a window N times 640x480 (N from 1 to 8)\n"
+    "      --record FILE  record the run into FILE, a demo, finished on Escape\n"
+    "      --play FILE  play the demo in FILE back; the keyboard is ignored but\n"
+    "                   Escape; at its end print where it left the game and exit\n"
+    "      --fast       with --play: play the demo back without waiting\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
@@ -35,17 +42,22 @@ static const char* const USAGE =
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256, OPTION_SCALE };
+    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
         {"help", no_argument, NULL, 'h'},
         {"version", no_argument, NULL, OPTION_VERSION},
+        {"record", required_argument, NULL, OPTION_RECORD},
+        {"play", required_argument, NULL, OPTION_PLAY},
+        {"fast", no_argument, NULL, OPTION_FAST},
         {NULL, 0, NULL, 0},
     };
 
     // getopt's own messages name argv[0], which is the full path of the
     // installed program; ours name the command the player typed.
+    recordFile = playFile = NULL;
+    fastPlay = false;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -76,6 +88,15 @@ int ReadCommandLine(int argc, char** argv)
             windowed = true;
             break;
         }
+        case OPTION_RECORD:
+            recordFile = optarg;
+            break;
+        case OPTION_PLAY:
+            playFile = optarg;
+            break;
+        case OPTION_FAST:
+            fastPlay = true;
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
@@ -84,7 +105,9 @@ int ReadCommandLine(int argc, char** argv)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
             else if (optopt == OPTION_SCALE)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
-            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION)
+            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY)
+                fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
+            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else
                 fprintf(stderr, "zarvell2: unknown option '-%c'\n", optopt);
@@ -95,6 +118,16 @@ int ReadCommandLine(int argc, char** argv)
     }
     if (optind < argc) {
         fprintf(stderr, "zarvell2: unexpected argument '%s'\n", argv[optind]);
+        fputs(USAGE, stderr);
+        return 2;
+    }
+    const char* wrong = NULL;
+    if (recordFile != NULL && playFile != NULL)
+        wrong = "--record and --play cannot go together";
+    else if (fastPlay && playFile == NULL)
+        wrong = "--fast goes with --play";
+    if (wrong != NULL) {
+        fprintf(stderr, "zarvell2: %s\n", wrong);
         fputs(USAGE, stderr);
         return 2;
     }

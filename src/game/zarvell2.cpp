@@ -71,6 +71,8 @@ bool PausePressed()
 
 void MainLoop()
 {
+    // A demo keeps (or gives back) what each frame read, nested frames too.
+    zve_DemoNewFrame();
     startTime = zve_GetTicks();
 
     // A player who turns to another window, or minimises the game, finds the

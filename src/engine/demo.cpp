@@ -1,0 +1,481 @@
+// Demo files in the game: the engine's inputs kept into a demo while recording, and taken from one while playing.
+#include "engine/demo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "engine/zvengine.h"
+
+int zve_demoMode = ZVE_DEMO_OFF;
+int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]) = NULL;
+void (*zve_demoEnded)(void) = NULL;
+
+namespace {
+
+char demoPath[4096];
+char partPath[4096 + 8];
+int demoFd = -1;
+long framesMarked = 0;
+bool fastPlay = false;
+Uint32 (*liveTicks)(void) = NULL;   // the clock under the demo's
+void (*liveDelay)(Uint32) = NULL;
+Uint32 virtualNow = 0;              // the clock as the game sees it
+Uint32 lastLive = 0;
+
+Uint8 record[ZVE_DEMO_MAX_RECORD];   // one record as it is written
+zve_DemoFrame current;              // recording: this frame's reads so far; playing: this frame's reads
+zve_DemoReader reader;
+int atRun, inRun, atRead, atPress, atFocus;  // playing: what the game has taken of `current`
+bool currentIsLast = false;
+
+// A test-only watch on the pictures: every 50th frame's screen hashed into this file.
+FILE* screensOut = NULL;
+
+int KeyIndex(int key)
+{
+    for (int i = 0; i < ZVE_DEMO_KEYS; i++)
+        if (zve_demoKeys[i] == key)
+            return i;
+    return -1;
+}
+
+void ClearFrame(zve_DemoFrame& f)
+{
+    f.runs = f.reads = f.presses = f.focusReads = 0;
+}
+
+void RestoreLiveInputs()
+{
+    if (liveTicks != NULL) {
+        zve_GetTicks = liveTicks;
+        zve_Delay = liveDelay;
+    }
+    liveTicks = NULL;
+    liveDelay = NULL;
+    zve_demoMode = ZVE_DEMO_OFF;
+}
+
+// A recording that can go no further: one line, no file left under either name, play goes on.
+void StopRecording(const char* why)
+{
+    fprintf(stderr, "zarvell2: demo %s: %s; the game goes on without recording\n", demoPath, why);
+    if (demoFd >= 0)
+        close(demoFd);
+    demoFd = -1;
+    unlink(partPath);
+    RestoreLiveInputs();
+}
+
+bool WriteAll(const Uint8* bytes, int n)
+{
+    while (n > 0) {
+        ssize_t done = write(demoFd, bytes, n);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            char why[200];
+            snprintf(why, sizeof why, "it cannot be written (%s)", done < 0 ? strerror(errno) : "nothing written");
+            StopRecording(why);
+            return false;
+        }
+        bytes += done;
+        n -= (int)done;
+    }
+    return true;
+}
+
+Uint32 RecordTicks()
+{
+    Uint32 live = liveTicks();
+    Uint32 step = live - lastLive;
+    lastLive = live;
+    // A longer pause (a machine asleep) is kept as the longest step: the game
+    // sees it so too, and nothing it compares the clock with is that long.
+    if (step > ZVE_DEMO_MAX_STEP)
+        step = ZVE_DEMO_MAX_STEP;
+    virtualNow += step;
+    if (zve_demoMode != ZVE_DEMO_RECORDING)
+        return virtualNow;
+    zve_DemoFrame& f = current;
+    if (f.runs > 0 && f.step[f.runs - 1] == step && f.count[f.runs - 1] < ZVE_DEMO_MAX_RUN) {
+        f.count[f.runs - 1]++;
+    } else if (f.runs < ZVE_DEMO_MAX_RUNS) {
+        f.step[f.runs] = step;
+        f.count[f.runs] = 1;
+        f.runs++;
+    } else {
+        StopRecording("a frame read the clock more often than a demo can hold");
+    }
+    return virtualNow;
+}
+
+void RecordDelay(Uint32 ms)
+{
+    liveDelay(ms);
+}
+
+[[noreturn]] void Desync(const char* what)
+{
+    fprintf(stderr, "zarvell2: demo %s: at frame %ld the game %s than the demo holds: it was recorded by another "
+                    "version of the game, or the file was changed\n", demoPath, framesMarked, what);
+    exit(2);
+}
+
+void EndOfDemo()
+{
+    if (zve_demoEnded != NULL)
+        zve_demoEnded();
+    RestoreLiveInputs();
+}
+
+// The game asks for more of `what` than the frame holds: the end of a demo
+// whose recording stopped here, or a game that plays differently.
+void OutOfFrame(const char* what)
+{
+    if (currentIsLast)
+        EndOfDemo();
+    else
+        Desync(what);
+}
+
+// Reads the next frame into `current`; false at the end of the demo.
+bool NextFrame()
+{
+    int got = zve_ReadDemoFrame(reader, current);
+    if (got < 0) {
+        fprintf(stderr, "zarvell2: demo %s: %s\n", demoPath, reader.error);
+        exit(2);
+    }
+    if (got == 0)
+        return false;
+    atRun = inRun = atRead = atPress = atFocus = 0;
+    currentIsLast = zve_DemoAtEnd(reader);
+    return true;
+}
+
+Uint32 PlayTicks()
+{
+    if (zve_demoMode != ZVE_DEMO_PLAYING)
+        return virtualNow;
+    while (atRun < current.runs && inRun >= current.count[atRun]) {
+        atRun++;
+        inRun = 0;
+    }
+    if (atRun >= current.runs) {
+        OutOfFrame("read the clock more often");
+        return virtualNow;
+    }
+    inRun++;
+    virtualNow += current.step[atRun];
+    return virtualNow;
+}
+
+void PlayDelay(Uint32 ms)
+{
+    if (!fastPlay && liveDelay != NULL)
+        liveDelay(ms);
+}
+
+void NoDelay(Uint32) {}
+
+// FNV-1a over the colours of every pixel, the same whatever the display's pixel format.
+unsigned long long HashScreen()
+{
+    SDL_Surface* s = zve_screen;
+    unsigned long long h = 14695981039346656037ull;
+    if (s == NULL)
+        return h;
+    if (SDL_MUSTLOCK(s))
+        SDL_LockSurface(s);
+    int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; y++) {
+        const Uint8* row = (const Uint8*)s->pixels + y * s->pitch;
+        for (int x = 0; x < s->w; x++) {
+            Uint32 pixel = 0;
+            const Uint8* p = row + x * bpp;
+            if (bpp == 1)
+                pixel = *p;
+            else if (bpp == 2)
+                pixel = *(const Uint16*)p;
+            else if (bpp == 3)
+                pixel = SDL_BYTEORDER == SDL_LIL_ENDIAN ? p[0] | p[1] << 8 | p[2] << 16 : p[2] | p[1] << 8 | p[0] << 16;
+            else
+                pixel = *(const Uint32*)p;
+            Uint8 rgb[3];
+            SDL_GetRGB(pixel, s->format, &rgb[0], &rgb[1], &rgb[2]);
+            for (Uint8 c : rgb) {
+                h ^= c;
+                h *= 1099511628211ull;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+    return h;
+}
+
+void WatchScreens()
+{
+    if (screensOut == NULL && getenv("ZARVELL2_DEMO_SCREENS") != NULL) {
+        screensOut = fopen(getenv("ZARVELL2_DEMO_SCREENS"), "w");
+        if (screensOut == NULL)
+            unsetenv("ZARVELL2_DEMO_SCREENS");
+    }
+    if (screensOut != NULL && framesMarked % 50 == 0) {
+        fprintf(screensOut, "%ld %016llx\n", framesMarked, HashScreen());
+        fflush(screensOut);
+    }
+}
+
+void BeginInputs(Uint32 (*ticks)(void), void (*delay)(Uint32))
+{
+    liveTicks = zve_GetTicks;
+    liveDelay = zve_Delay;
+    zve_GetTicks = ticks;
+    zve_Delay = delay;
+}
+
+}  // namespace
+
+void zve_RecordDemo(const char* path, const char* gameVersion, int start)
+{
+    snprintf(demoPath, sizeof demoPath, "%s", path);
+    snprintf(partPath, sizeof partPath, "%s.part", path);
+    framesMarked = 0;
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        fprintf(stderr, "zarvell2: demo %s: it is not a regular file; the game goes on without recording\n", path);
+        return;
+    }
+    demoFd = open(partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (demoFd < 0) {
+        fprintf(stderr, "zarvell2: demo %s: %s cannot be written (%s); the game goes on without recording\n", path,
+                partPath, strerror(errno));
+        return;
+    }
+    static bool finishAtExit = false;
+    if (!finishAtExit) {
+        atexit(zve_FinishDemo);
+        finishAtExit = true;
+    }
+    Uint32 seed = (Uint32)time(NULL);
+    srand(seed);
+    BeginInputs(RecordTicks, RecordDelay);
+    lastLive = virtualNow = liveTicks();
+    zve_demoMode = ZVE_DEMO_RECORDING;
+    ClearFrame(current);
+
+    zve_DemoHeader header;
+    header.format = ZVE_DEMO_FORMAT;
+    snprintf(header.gameVersion, sizeof header.gameVersion, "%s", gameVersion);
+    header.seed = seed;
+    header.firstTick = virtualNow;
+    header.start = start;
+    WriteAll(record, zve_EncodeDemoHeader(header, record));
+}
+
+bool zve_LoadDemo(const char* path)
+{
+    snprintf(demoPath, sizeof demoPath, "%s", path);
+    bool ok = zve_OpenDemo(path, reader) && zve_CheckDemo(reader);
+    if (ok && lseek(reader.fd, 0, SEEK_SET) == 0) {
+        // Again from the start, for play; the check has read it through once.
+        zve_DemoEnd end = reader.end;
+        bool ended = reader.ended;
+        ok = zve_OpenDemoFd(reader.fd, reader);
+        reader.end = end;
+        reader.ended = false;
+        if (!ended)
+            reader.end.values = -1;
+    } else if (ok) {
+        snprintf(reader.error, sizeof reader.error, "it cannot be read again (%s)", strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        fprintf(stderr, "zarvell2: demo %s: %s\n", path, reader.error);
+        zve_CloseDemo(reader);
+    }
+    return ok;
+}
+
+void zve_PlayDemo(bool fast)
+{
+    fastPlay = fast;
+    framesMarked = 0;
+    srand(reader.header.seed);
+    virtualNow = reader.header.firstTick;
+    BeginInputs(PlayTicks, fast ? NoDelay : PlayDelay);
+    zve_demoMode = ZVE_DEMO_PLAYING;
+    if (!NextFrame()) {
+        ClearFrame(current);
+        currentIsLast = true;
+    }
+}
+
+void zve_DemoNewFrame()
+{
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        if (!WriteAll(record, zve_EncodeDemoFrame(current, record)))
+            return;
+        ClearFrame(current);
+        framesMarked++;
+        WatchScreens();
+    } else if (zve_demoMode == ZVE_DEMO_PLAYING) {
+        bool takenAll = atRead == current.reads && atPress == current.presses && atFocus == current.focusReads;
+        while (atRun < current.runs && inRun >= current.count[atRun]) {
+            atRun++;
+            inRun = 0;
+        }
+        if (!takenAll || atRun < current.runs)
+            Desync("read less");
+        if (!NextFrame()) {
+            EndOfDemo();
+            return;
+        }
+        framesMarked++;
+        WatchScreens();
+    }
+}
+
+void zve_FinishDemo()
+{
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        zve_demoMode = ZVE_DEMO_OFF;
+        if (!WriteAll(record, zve_EncodeDemoFrame(current, record)))
+            return;
+        zve_DemoEnd end;
+        end.frames = framesMarked + 1;
+        end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
+        if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
+            end.values = 0;
+        if (!WriteAll(record, zve_EncodeDemoEnd(end, record)))
+            return;
+        if (close(demoFd) != 0) {
+            demoFd = -1;
+            char why[200];
+            snprintf(why, sizeof why, "it cannot be written (%s)", strerror(errno));
+            StopRecording(why);
+            return;
+        }
+        demoFd = -1;
+        if (rename(partPath, demoPath) != 0) {
+            char why[200];
+            snprintf(why, sizeof why, "the finished recording cannot take its name (%s)", strerror(errno));
+            StopRecording(why);
+            return;
+        }
+        RestoreLiveInputs();
+    } else if (zve_demoMode == ZVE_DEMO_PLAYING) {
+        RestoreLiveInputs();
+        zve_CloseDemo(reader);
+    }
+    if (screensOut != NULL) {
+        fclose(screensOut);
+        screensOut = NULL;
+    }
+}
+
+long zve_DemoFramesPlayed()
+{
+    return framesMarked;
+}
+
+const char* zve_DemoPath()
+{
+    return demoPath;
+}
+
+bool zve_DemoRecordedEnd(zve_DemoEnd& end)
+{
+    if (reader.end.values < 0)
+        return false;
+    end = reader.end;
+    return true;
+}
+
+bool zve_DemoKey(int key, bool live)
+{
+    int index = KeyIndex(key);
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        if (index < 0)
+            return live;
+        if (current.reads >= ZVE_DEMO_MAX_READS) {
+            StopRecording("a frame read the keys more often than a demo can hold");
+            return live;
+        }
+        current.read[current.reads++] = (Uint8)(index | (live ? ZVE_DEMO_HELD : 0));
+        return live;
+    }
+    if (zve_demoMode != ZVE_DEMO_PLAYING)
+        return live;
+    // Escape quits a replay as it quits the game.
+    if (key == SDLK_ESCAPE && live)
+        return true;
+    if (index < 0)
+        return false;
+    if (atRead >= current.reads) {
+        OutOfFrame("read the keys more often");
+        return live;
+    }
+    Uint8 r = current.read[atRead++];
+    if ((r & ~ZVE_DEMO_HELD) != index)
+        Desync("read another key");
+    bool held = (r & ZVE_DEMO_HELD) != 0;
+    // The recording ended here, on Escape.
+    if (key == SDLK_ESCAPE && held) {
+        EndOfDemo();
+        return false;
+    }
+    return held;
+}
+
+bool zve_DemoPress(int key, bool live)
+{
+    int index = KeyIndex(key);
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        if (index < 0)
+            return live;
+        if (current.presses >= ZVE_DEMO_MAX_EVENTS) {
+            StopRecording("a frame read key presses more often than a demo can hold");
+            return live;
+        }
+        current.press[current.presses++] = (Uint8)(index | (live ? ZVE_DEMO_HELD : 0));
+        return live;
+    }
+    if (zve_demoMode != ZVE_DEMO_PLAYING || index < 0)
+        return zve_demoMode == ZVE_DEMO_PLAYING ? false : live;
+    if (atPress >= current.presses) {
+        OutOfFrame("read key presses more often");
+        return false;
+    }
+    Uint8 p = current.press[atPress++];
+    if ((p & ~ZVE_DEMO_HELD) != index)
+        Desync("read a press of another key");
+    return (p & ZVE_DEMO_HELD) != 0;
+}
+
+bool zve_DemoFocusLost(bool live)
+{
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        if (current.focusReads >= ZVE_DEMO_MAX_EVENTS) {
+            StopRecording("a frame read the focus more often than a demo can hold");
+            return live;
+        }
+        current.focusLost[current.focusReads++] = live ? 1 : 0;
+        return live;
+    }
+    if (zve_demoMode != ZVE_DEMO_PLAYING)
+        return live;
+    if (atFocus >= current.focusReads) {
+        OutOfFrame("read the focus more often");
+        return false;
+    }
+    return current.focusLost[atFocus++] != 0;
+}

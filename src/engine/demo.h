@@ -1,0 +1,143 @@
+// Demo files: a run kept as every input the game read (clock, keys, presses, focus) and the seed, recorded and played back.
+#ifndef ZVE_DEMO_H
+#define ZVE_DEMO_H
+
+#include <SDL.h>
+
+// ---- The format (docs/demo-format.md), read and written in src/engine/demofile.cpp ----
+
+const int ZVE_DEMO_FORMAT = 1;                  // the format version this reader and writer speak
+const long ZVE_DEMO_MAX_BYTES = 64L << 20;      // a larger file is refused before it is read
+const long ZVE_DEMO_MAX_FRAMES = 10000000;      // some 55 hours of play
+const int ZVE_DEMO_MAX_RUNS = 4096;             // runs of clock readings in one frame
+const int ZVE_DEMO_MAX_RUN = 65535;             // readings in one run
+const Uint32 ZVE_DEMO_MAX_STEP = 60000;         // ms between two readings; longer pauses are kept as this
+const int ZVE_DEMO_MAX_READS = 4096;            // key reads in one frame
+const int ZVE_DEMO_MAX_EVENTS = 256;            // reads of presses, and of focus, in one frame
+const int ZVE_DEMO_STATE_VALUES = 8;            // numbers of the game's state at the end, at most
+const int ZVE_DEMO_VERSION_ROOM = 32;           // bytes of the game's version, at most
+const int ZVE_DEMO_KEYS = 9;                    // the keys a demo knows, by index (zve_demoKeys)
+const int ZVE_DEMO_MAX_START = 3;               // 0: the title, as the game records; 1-3: a level's start (the tests' runs)
+
+const Uint8 ZVE_DEMO_HELD = 0x80;               // added to a key's index in a read: the key was down
+
+// The keys the game reads, by their index in a demo.
+extern const int zve_demoKeys[ZVE_DEMO_KEYS];
+
+// A demo's header.
+struct zve_DemoHeader
+{
+    int format;
+    char gameVersion[ZVE_DEMO_VERSION_ROOM + 1];
+    Uint32 seed;             // what rand was seeded with
+    Uint32 firstTick;        // the clock before the first reading
+    int start;               // where play began: 0 the title, 1-3 that level's start
+};
+
+// What one frame read, in the order it read it. A nested frame starts a
+// frame of its own; the reads of the outer frame after it belong to it too.
+struct zve_DemoFrame
+{
+    int runs;                               // runs of clock readings
+    Uint32 step[ZVE_DEMO_MAX_RUNS];         // each reading of run i is step[i] ms after the one before
+    int count[ZVE_DEMO_MAX_RUNS];           // readings in run i, 1 to ZVE_DEMO_MAX_RUN
+    int reads;                              // key reads
+    Uint8 read[ZVE_DEMO_MAX_READS];         // key index, plus 0x80 when it was held
+    int presses;                            // reads of a key-down event
+    Uint8 press[ZVE_DEMO_MAX_EVENTS];       // key index, plus 0x80 when it had gone down
+    int focusReads;                         // reads of the focus-loss flag
+    Uint8 focusLost[ZVE_DEMO_MAX_EVENTS];   // 1 when the focus had been lost
+};
+
+// The end of a finished demo: the frames played and the game's state then.
+struct zve_DemoEnd
+{
+    long frames;
+    int values;
+    long long value[ZVE_DEMO_STATE_VALUES];
+};
+
+// A reader over one open demo file. Reads through a small buffer: memory
+// stays the same whatever the file holds.
+struct zve_DemoReader
+{
+    int fd;
+    long size;                 // the file's size when opened
+    long offset;               // bytes consumed
+    Uint8 buffer[65536];
+    int have, at;              // bytes in the buffer, and the next one
+    zve_DemoHeader header;
+    long frames;               // frame records read so far
+    bool ended;                // the end record has been read
+    zve_DemoEnd end;
+    char error[160];           // what is wrong, when a call returned an error
+};
+
+// Opens `path` for reading as a demo: a regular file (no FIFO, folder or
+// device is opened in a way that could block), at most ZVE_DEMO_MAX_BYTES,
+// with a valid header. False with r.error set otherwise.
+bool zve_OpenDemo(const char* path, zve_DemoReader& r);
+// The same over a descriptor already open (taken over: zve_CloseDemo closes it).
+bool zve_OpenDemoFd(int fd, zve_DemoReader& r);
+void zve_CloseDemo(zve_DemoReader& r);
+
+// The next record. 1: a frame, in `frame`; 0: the end of the demo (its end
+// record, in r.end, or the end of a file whose recording was cut short);
+// -1: the file is damaged, r.error says how.
+int zve_ReadDemoFrame(zve_DemoReader& r, zve_DemoFrame& frame);
+
+// True when no frame follows the last one read.
+bool zve_DemoAtEnd(zve_DemoReader& r);
+
+// Reads the whole file through, checking every record, in bounded memory.
+// Fills r.frames and, for a finished demo, r.ended and r.end.
+bool zve_CheckDemo(zve_DemoReader& r);
+
+// Encoding, for the recorder and for tests. Each writes one part of a demo
+// into `out`, which has room for ZVE_DEMO_MAX_RECORD bytes, and returns the
+// bytes written. The header's gameVersion is cut to ZVE_DEMO_VERSION_ROOM.
+const int ZVE_DEMO_MAX_RECORD =
+    1 + 3 + ZVE_DEMO_MAX_RUNS * 6 + 3 + ZVE_DEMO_MAX_READS + 2 * (2 + ZVE_DEMO_MAX_EVENTS);
+int zve_EncodeDemoHeader(const zve_DemoHeader& header, Uint8* out);
+int zve_EncodeDemoFrame(const zve_DemoFrame& frame, Uint8* out);
+int zve_EncodeDemoEnd(const zve_DemoEnd& end, Uint8* out);
+
+// ---- Recording and playing in the game (src/engine/demo.cpp) ----
+
+enum { ZVE_DEMO_OFF, ZVE_DEMO_RECORDING, ZVE_DEMO_PLAYING };
+extern int zve_demoMode;   // what the engine's inputs do now
+
+// The game's state at the end of a demo (up to ZVE_DEMO_STATE_VALUES numbers),
+// written at the end of a recording and compared at the end of a replay. Set by the game.
+extern int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]);
+// Called when a replay has played its last frame; set by the game, which
+// reports where it is and ends. Frames played is zve_DemoFramesPlayed().
+extern void (*zve_demoEnded)(void);
+
+// Records from now on into `path`, through `path`.part, renamed on
+// zve_FinishDemo (which exit calls). Seeds rand and notes the clock. A file
+// that cannot be written gives one line on stderr; play goes on unrecorded.
+void zve_RecordDemo(const char* path, const char* gameVersion, int start);
+// Opens and checks the demo at `path` for playing. On a refusal, prints one
+// line naming the file and what is wrong and returns false.
+bool zve_LoadDemo(const char* path);
+// Plays the loaded demo from now on: seeds rand, takes over the clock, the
+// keys and the events. With `fast`, delays do not wait.
+void zve_PlayDemo(bool fast);
+// Marks the start of a frame (MainLoop calls it, nested frames too).
+void zve_DemoNewFrame();
+// Ends a recording: the last frame and the end record, and the file under its
+// name. Ends a replay too. Does nothing when no demo is on.
+void zve_FinishDemo();
+long zve_DemoFramesPlayed();
+// The demo's file as the player named it, and its recorded end (false if the recording was cut short).
+const char* zve_DemoPath();
+bool zve_DemoRecordedEnd(zve_DemoEnd& end);
+
+// What CheckKey, zve_KeyWentDown and zve_FocusLost give while a demo is on:
+// `live` is what the player's keyboard says; the demo records it or replaces it.
+bool zve_DemoKey(int key, bool live);
+bool zve_DemoPress(int key, bool live);
+bool zve_DemoFocusLost(bool live);
+
+#endif

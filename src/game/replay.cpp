@@ -1,0 +1,62 @@
+// The game's side of demos: its state at a demo's end, starting a recording or a replay, and a replay's end.
+#include "game/replay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "globals.h"
+
+#ifndef ZARVELL2_VERSION
+#error "ZARVELL2_VERSION comes from the build (CMakeLists.txt)"
+#endif
+
+const char* GameVersion()
+{
+    return ZARVELL2_VERSION;
+}
+
+int DemoStateValues(long long value[ZVE_DEMO_STATE_VALUES])
+{
+    long long dead = 0, xSum = 0;
+    for (int i = 0; i < numObjects; i++) {
+        if (object[i].GetStatus() != STATUS_ENEMY)
+            continue;
+        xSum += object[i].GetX();
+        if (object[i].GetType() == TYPE_DEAD)
+            dead++;
+    }
+    const long long values[] = {level, mode, location, player.GetY(), dead, xSum};
+    const int n = sizeof values / sizeof values[0];
+    for (int i = 0; i < n; i++)
+        value[i] = values[i];
+    return n;
+}
+
+void StartDemo()
+{
+    zve_demoState = DemoStateValues;
+    zve_demoEnded = ReplayEnded;
+    if (recordFile != NULL)
+        zve_RecordDemo(recordFile, GameVersion(), 0);
+    if (playFile != NULL)
+        zve_PlayDemo(fastPlay);
+}
+
+void ReplayEnded()
+{
+    printf("Demo %s played: level %d, location %d, %ld frames.\n", zve_DemoPath(), level, location,
+           zve_DemoFramesPlayed());
+    fflush(stdout);
+    zve_DemoEnd recorded;
+    long long now[ZVE_DEMO_STATE_VALUES];
+    int values = DemoStateValues(now);
+    if (zve_DemoRecordedEnd(recorded) && recorded.values == values && memcmp(recorded.value, now, sizeof(long long) * values) != 0) {
+        fprintf(stderr,
+                "zarvell2: demo %s: the replay ended elsewhere than the recording (level %lld, location %lld "
+                "recorded): it was recorded by another version of the game, or the file was changed\n",
+                zve_DemoPath(), recorded.value[0], recorded.value[2]);
+        exit(2);
+    }
+    exit(0);
+}

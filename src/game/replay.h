@@ -1,0 +1,25 @@
+// The game's side of demos: what it records with a run, and how a replay ends.
+#ifndef REPLAY_H
+#define REPLAY_H
+
+#include "engine/demo.h"
+
+// The game's version, as demos record it.
+const char* GameVersion();
+
+// The game's state that a demo keeps at its end and a replay is checked
+// against: level, mode, location, the player's y, the shellers dead and the sum
+// of the shellers' x. Returns how many numbers it wrote.
+int DemoStateValues(long long value[ZVE_DEMO_STATE_VALUES]);
+
+// Starts what the command line asked for, once the display is open: a
+// recording of the run from the title, or the replay of a demo loaded with
+// zve_LoadDemo (main refuses a bad one before the window opens).
+void StartDemo();
+
+// The end of a replay: prints on stdout the level, the location and the
+// frames played. Exits 0, or 2 with one line on stderr when the replay ended
+// elsewhere than the recording did.
+void ReplayEnded();
+
+#endif
