@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "engine/zvengine.h"
 
@@ -229,7 +228,12 @@ void WatchScreens()
             unsetenv("ZARVELL2_DEMO_SCREENS");
     }
     if (screensOut != NULL && framesMarked % 50 == 0) {
-        fprintf(screensOut, "%ld %016llx\n", framesMarked, HashScreen());
+        fprintf(screensOut, "%ld %016llx", framesMarked, HashScreen());
+        long long value[ZVE_DEMO_STATE_VALUES];
+        int values = zve_demoState != NULL ? zve_demoState(value) : 0;
+        for (int i = 0; i < values && i < ZVE_DEMO_STATE_VALUES; i++)
+            fprintf(screensOut, " %lld", value[i]);
+        fputc('\n', screensOut);
         fflush(screensOut);
     }
 }
@@ -244,7 +248,7 @@ void BeginInputs(Uint32 (*ticks)(void), void (*delay)(Uint32))
 
 }  // namespace
 
-void zve_RecordDemo(const char* path, const char* gameVersion, int start)
+void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed)
 {
     snprintf(demoPath, sizeof demoPath, "%s", path);
     snprintf(partPath, sizeof partPath, "%s.part", path);
@@ -265,7 +269,6 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start)
         atexit(zve_FinishDemo);
         finishAtExit = true;
     }
-    Uint32 seed = (Uint32)time(NULL);
     srand(seed);
     BeginInputs(RecordTicks, RecordDelay);
     lastLive = virtualNow = liveTicks();

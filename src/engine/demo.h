@@ -115,16 +115,19 @@ extern int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]);
 extern void (*zve_demoEnded)(void);
 
 // Records from now on into `path`, through `path`.part, renamed on
-// zve_FinishDemo (which exit calls). Seeds rand and notes the clock. A file
-// that cannot be written gives one line on stderr; play goes on unrecorded.
-void zve_RecordDemo(const char* path, const char* gameVersion, int start);
+// zve_FinishDemo (which exit calls). Seeds rand with `seed` and notes the
+// clock. A file that cannot be written gives one line on stderr, and leaves
+// no file under either name; play goes on unrecorded.
+void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one
 // line naming the file and what is wrong and returns false.
 bool zve_LoadDemo(const char* path);
 // Plays the loaded demo from now on: seeds rand, takes over the clock, the
 // keys and the events. With `fast`, delays do not wait.
 void zve_PlayDemo(bool fast);
-// Marks the start of a frame (MainLoop calls it, nested frames too).
+// Marks the start of a frame (MainLoop calls it, nested frames too). With
+// ZARVELL2_DEMO_SCREENS set (for tests), every 50th frame writes a line to
+// that file: the frame, a hash of the screen's colours, the game's state.
 void zve_DemoNewFrame();
 // Ends a recording: the last frame and the end record, and the file under its
 // name. Ends a replay too. Does nothing when no demo is on.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "globals.h"
 
@@ -38,7 +39,7 @@ void StartDemo()
     zve_demoState = DemoStateValues;
     zve_demoEnded = ReplayEnded;
     if (recordFile != NULL)
-        zve_RecordDemo(recordFile, GameVersion(), 0);
+        zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL));
     if (playFile != NULL)
         zve_PlayDemo(fastPlay);
 }
@@ -51,7 +52,8 @@ void ReplayEnded()
     zve_DemoEnd recorded;
     long long now[ZVE_DEMO_STATE_VALUES];
     int values = DemoStateValues(now);
-    if (zve_DemoRecordedEnd(recorded) && recorded.values == values && memcmp(recorded.value, now, sizeof(long long) * values) != 0) {
+    bool compared = zve_DemoRecordedEnd(recorded) && recorded.values == values;
+    if (compared && memcmp(recorded.value, now, sizeof(long long) * values) != 0) {
         fprintf(stderr,
                 "zarvell2: demo %s: the replay ended elsewhere than the recording (level %lld, location %lld "
                 "recorded): it was recorded by another version of the game, or the file was changed\n",

@@ -1,0 +1,294 @@
+// Demo files: what the encoder writes reads back the same, and every kind of bad file is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/demo.h"
+#include "files.h"
+#include "fixtures.h"
+
+namespace {
+
+typedef std::vector<Uint8> Bytes;
+
+zve_DemoHeader Header(int format = ZVE_DEMO_FORMAT, const char* version = "2.0.0", int start = 0)
+{
+    zve_DemoHeader h;
+    h.format = format;
+    snprintf(h.gameVersion, sizeof h.gameVersion, "%s", version);
+    h.seed = 0xDEADBEEF;
+    h.firstTick = 0xFFFFFFF0;  // the clock wraps within the first frame
+    h.start = start;
+    return h;
+}
+
+void Append(Bytes& bytes, const Uint8* part, int n)
+{
+    bytes.insert(bytes.end(), part, part + n);
+}
+
+static Uint8 out[ZVE_DEMO_MAX_RECORD];
+
+void AppendHeader(Bytes& b, const zve_DemoHeader& h) { Append(b, out, zve_EncodeDemoHeader(h, out)); }
+void AppendFrame(Bytes& b, const zve_DemoFrame& f) { Append(b, out, zve_EncodeDemoFrame(f, out)); }
+void AppendEnd(Bytes& b, const zve_DemoEnd& e) { Append(b, out, zve_EncodeDemoEnd(e, out)); }
+
+// A frame as the game reads one: a few clock runs, the play keys, a press, a focus read.
+zve_DemoFrame& TypicalFrame()
+{
+    static zve_DemoFrame f;
+    f.runs = 3;
+    f.step[0] = 0;
+    f.count[0] = 200;
+    f.step[1] = 1;
+    f.count[1] = 19;
+    f.step[2] = ZVE_DEMO_MAX_STEP;
+    f.count[2] = ZVE_DEMO_MAX_RUN;
+    f.reads = 4;
+    const Uint8 reads[] = {0 | ZVE_DEMO_HELD, 1, 2 | ZVE_DEMO_HELD, 8};
+    memcpy(f.read, reads, sizeof reads);
+    f.presses = 1;
+    f.press[0] = 4 | ZVE_DEMO_HELD;
+    f.focusReads = 2;
+    f.focusLost[0] = 0;
+    f.focusLost[1] = 1;
+    return f;
+}
+
+zve_DemoFrame& EmptyFrame()
+{
+    static zve_DemoFrame f;
+    f.runs = f.reads = f.presses = f.focusReads = 0;
+    return f;
+}
+
+// A whole valid demo: header, two frames, the end.
+Bytes ValidDemo()
+{
+    Bytes b;
+    AppendHeader(b, Header());
+    AppendFrame(b, TypicalFrame());
+    AppendFrame(b, EmptyFrame());
+    zve_DemoEnd end = {2, 3, {1, -7, 9223372036854775807LL}};
+    AppendEnd(b, end);
+    return b;
+}
+
+std::string Scratch(const std::string& name)
+{
+    return "/tmp/zarvell2-demo-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+// Opens and checks the file; the error when refused, "" when accepted.
+std::string Refusal(const std::string& path, zve_DemoReader& r)
+{
+    bool ok = zve_OpenDemo(path.c_str(), r) && zve_CheckDemo(r);
+    zve_CloseDemo(r);
+    return ok ? "" : r.error;
+}
+
+static zve_DemoReader reader;
+static zve_DemoFrame frame;
+
+TEST(DemoFormat, WhatIsWrittenReadsBackTheSame)
+{
+    const std::string path = Scratch("valid");
+    WriteBytes(path, ValidDemo());
+    ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+    EXPECT_EQ(reader.header.format, ZVE_DEMO_FORMAT);
+    EXPECT_STREQ(reader.header.gameVersion, "2.0.0");
+    EXPECT_EQ(reader.header.seed, 0xDEADBEEFu);
+    EXPECT_EQ(reader.header.firstTick, 0xFFFFFFF0u);
+    EXPECT_EQ(reader.header.start, 0);
+
+    ASSERT_EQ(zve_ReadDemoFrame(reader, frame), 1) << reader.error;
+    const zve_DemoFrame& typical = TypicalFrame();
+    ASSERT_EQ(frame.runs, typical.runs);
+    for (int i = 0; i < frame.runs; i++) {
+        EXPECT_EQ(frame.step[i], typical.step[i]) << i;
+        EXPECT_EQ(frame.count[i], typical.count[i]) << i;
+    }
+    ASSERT_EQ(frame.reads, typical.reads);
+    EXPECT_EQ(memcmp(frame.read, typical.read, frame.reads), 0);
+    ASSERT_EQ(frame.presses, 1);
+    EXPECT_EQ(frame.press[0], typical.press[0]);
+    ASSERT_EQ(frame.focusReads, 2);
+    EXPECT_EQ(frame.focusLost[1], 1);
+    EXPECT_FALSE(zve_DemoAtEnd(reader));
+
+    ASSERT_EQ(zve_ReadDemoFrame(reader, frame), 1);
+    EXPECT_EQ(frame.runs + frame.reads + frame.presses + frame.focusReads, 0);
+    EXPECT_TRUE(zve_DemoAtEnd(reader));
+    EXPECT_EQ(zve_ReadDemoFrame(reader, frame), 0);
+    EXPECT_TRUE(reader.ended);
+    EXPECT_EQ(reader.end.frames, 2);
+    ASSERT_EQ(reader.end.values, 3);
+    EXPECT_EQ(reader.end.value[0], 1);
+    EXPECT_EQ(reader.end.value[1], -7);
+    EXPECT_EQ(reader.end.value[2], 9223372036854775807LL);
+    zve_CloseDemo(reader);
+    unlink(path.c_str());
+}
+
+// A recording that was killed stops at the end of a frame, without its end
+// record: it is a demo that plays up to there.
+TEST(DemoFormat, ARecordingCutShortAtAFrameIsADemo)
+{
+    Bytes b;
+    AppendHeader(b, Header());
+    AppendFrame(b, TypicalFrame());
+    const std::string path = Scratch("cut");
+    WriteBytes(path, b);
+    EXPECT_EQ(Refusal(path, reader), "");
+    EXPECT_FALSE(reader.ended);
+    EXPECT_EQ(reader.frames, 1);
+    unlink(path.c_str());
+}
+
+// One byte of the file set to another value.
+Bytes With(Bytes b, size_t at, Uint8 value)
+{
+    b.at(at) = value;
+    return b;
+}
+
+Bytes WithFrame(const std::function<void(zve_DemoFrame&)>& change)
+{
+    zve_DemoFrame& f = TypicalFrame();
+    change(f);
+    Bytes b;
+    AppendHeader(b, Header());
+    AppendFrame(b, f);
+    TypicalFrame();  // put it back for the next case
+    return b;
+}
+
+Bytes HeaderThen(const Bytes& rest)
+{
+    Bytes b;
+    AppendHeader(b, Header());
+    b.insert(b.end(), rest.begin(), rest.end());
+    return b;
+}
+
+struct BadFile
+{
+    const char* name;
+    std::function<Bytes()> bytes;
+    const char* reason;  // a part of the one line of refusal
+};
+
+TEST(DemoFormat, BadFilesAreRefusedWithTheirReason)
+{
+    const size_t headerSize = 8 + 2 + 1 + 5 + 9;
+    const BadFile cases[] = {
+        {"empty", [] { return Bytes(); }, "not a Zarvell 2 demo"},
+        {"wrong magic", [] { return With(ValidDemo(), 0, 'z'); }, "not a Zarvell 2 demo"},
+        {"a picture", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0}; },
+         "not a Zarvell 2 demo"},
+        {"another format", [] { return With(ValidDemo(), 8, 2); }, "demo format 2; this game reads format 1"},
+        {"format 256", [] { return With(ValidDemo(), 9, 1); }, "demo format 257"},
+        {"no game version", [] { return With(ValidDemo(), 10, 0); }, "game version is 0 bytes long"},
+        {"long game version", [] { return With(ValidDemo(), 10, 200); }, "game version is 200 bytes long"},
+        {"version with a control", [] { return With(ValidDemo(), 12, '\n'); }, "not a printable character"},
+        {"header cut short", [] { Bytes b = ValidDemo(); b.resize(14); return b; }, "cut short (in its header)"},
+        {"start at level 4", [=] { return With(ValidDemo(), headerSize - 1, 4); }, "starts at level 4"},
+        {"frame cut short", [=] { Bytes b = ValidDemo(); b.resize(headerSize + 6); return b; }, "cut short"},
+        {"garbage record", [] { return HeaderThen(Bytes(64, 0xA5)); }, "unknown kind"},
+        {"clock step too long", [] { return WithFrame([](zve_DemoFrame& f) { f.step[1] = ZVE_DEMO_MAX_STEP + 1; }); },
+         "a clock step is 60001, more than 60000"},
+        {"clock run too long", [] { return WithFrame([](zve_DemoFrame& f) { f.count[0] = ZVE_DEMO_MAX_RUN + 1; }); },
+         "a clock run is 65536, more than 65535"},
+        {"empty clock run", [] { return WithFrame([](zve_DemoFrame& f) { f.count[0] = 0; }); }, "is empty"},
+        {"too many clock runs", [] { return HeaderThen({'F', 0x81, 0x20}); }, "count of clock runs is 4097"},
+        {"too many key reads", [] { return HeaderThen({'F', 0, 0x81, 0x20}); }, "count of key reads is 4097"},
+        {"key out of range", [] { return WithFrame([](zve_DemoFrame& f) { f.read[1] = 9; }); }, "names key 9"},
+        {"press out of range", [] { return WithFrame([](zve_DemoFrame& f) { f.press[0] = 0x7f; }); },
+         "names key 127"},
+        {"focus neither 0 nor 1", [] { return WithFrame([](zve_DemoFrame& f) { f.focusLost[0] = 2; }); },
+         "not 0 or 1"},
+        {"number without end", [] { return HeaderThen(Bytes{'F', 0xff, 0xff, 0xff, 0xff}); }, "is not a number"},
+        {"end miscounts frames",
+         [] {
+             Bytes b = HeaderThen({});
+             AppendFrame(b, EmptyFrame());
+             zve_DemoEnd end = {5, 0, {}};
+             AppendEnd(b, end);
+             return b;
+         },
+         "its end counts 5 frames, but it holds 1"},
+        {"too many end values", [] { return HeaderThen({'E', 0, 9}); }, "count of numbers is 9"},
+        {"bytes after the end", [] { Bytes b = ValidDemo(); b.push_back('F'); return b; }, "goes on after its end"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch("bad");
+        WriteBytes(path, c.bytes());
+        std::string refusal = Refusal(path, reader);
+        EXPECT_NE(refusal.find(c.reason), std::string::npos) << "refused with: \"" << refusal << "\"";
+        EXPECT_EQ(refusal.find('\n'), std::string::npos);
+        unlink(path.c_str());
+    }
+}
+
+// What is not a plain file of a sane size is refused before a byte of it is read.
+TEST(DemoFormat, OnlyRegularFilesOfBoundedSizeAreRead)
+{
+    const std::string big = Scratch("big"), fifo = Scratch("fifo"), folder = Scratch("folder");
+    Bytes b = ValidDemo();
+    WriteBytes(big, b);
+    ASSERT_EQ(truncate(big.c_str(), 1L << 30), 0);  // a gigabyte, sparse
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);       // no writer: a blocking open would wait for ever
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {big, "1073741824 bytes long; a demo is at most 67108864"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {folder, "is a folder"},
+        {Scratch("missing"), "cannot be opened (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string refusal = Refusal(c.path, reader);
+        EXPECT_NE(refusal.find(c.reason), std::string::npos) << "refused with: \"" << refusal << "\"";
+    }
+    unlink(big.c_str());
+    unlink(fifo.c_str());
+    rmdir(folder.c_str());
+}
+
+// A file just under the size limit, of millions of frames, is checked through
+// without the memory in use growing: the reader keeps one buffer, whatever the file.
+TEST(DemoFormat, ALongDemoIsCheckedInBoundedMemory)
+{
+    const std::string path = Scratch("long");
+    Bytes b = HeaderThen({});
+    const long frames = 4000000;  // 5 bytes each: some 20 MB
+    const Uint8 empty[] = {'F', 0, 0, 0, 0};
+    b.reserve(b.size() + frames * sizeof empty + 16);
+    for (long i = 0; i < frames; i++)
+        b.insert(b.end(), empty, empty + sizeof empty);
+    zve_DemoEnd end = {frames, 0, {}};
+    AppendEnd(b, end);
+    WriteBytes(path, b);
+    Bytes().swap(b);
+    size_t before = mallinfo2().uordblks;
+    ASSERT_EQ(Refusal(path, reader), "");
+    EXPECT_EQ(reader.frames, frames);
+    EXPECT_LT(mallinfo2().uordblks, before + (1u << 20));
+    unlink(path.c_str());
+}
+
+}  // namespace
