@@ -31,6 +31,7 @@ Uint32 lastLive = 0;
 Uint8 record[ZVE_DEMO_MAX_RECORD];   // one record as it is written
 zve_DemoFrame current;              // recording: this frame's reads so far; playing: this frame's reads
 zve_DemoReader reader;
+bool demoLoaded = false;            // `reader` holds a demo checked for playing
 int atRun, inRun, atRead, atPress, atFocus;  // playing: what the game has taken of `current`
 bool currentIsLast = false;
 
@@ -286,6 +287,9 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
 
 bool zve_LoadDemo(const char* path)
 {
+    if (demoLoaded)
+        zve_CloseDemo(reader);
+    demoLoaded = false;
     snprintf(demoPath, sizeof demoPath, "%s", path);
     bool ok = zve_OpenDemo(path, reader) && zve_CheckDemo(reader);
     if (ok && lseek(reader.fd, 0, SEEK_SET) == 0) {
@@ -305,6 +309,7 @@ bool zve_LoadDemo(const char* path)
         fprintf(stderr, "zarvell2: demo %s: %s\n", path, reader.error);
         zve_CloseDemo(reader);
     }
+    demoLoaded = ok;
     return ok;
 }
 
@@ -377,7 +382,10 @@ void zve_FinishDemo()
         RestoreLiveInputs();
     } else if (zve_demoMode == ZVE_DEMO_PLAYING) {
         RestoreLiveInputs();
+    }
+    if (demoLoaded) {
         zve_CloseDemo(reader);
+        demoLoaded = false;
     }
     if (screensOut != NULL) {
         fclose(screensOut);
@@ -397,9 +405,17 @@ const char* zve_DemoPath()
 
 bool zve_DemoRecordedEnd(zve_DemoEnd& end)
 {
-    if (reader.end.values < 0)
+    if (!demoLoaded || reader.end.values < 0)
         return false;
     end = reader.end;
+    return true;
+}
+
+bool zve_DemoHeaderOf(zve_DemoHeader& header)
+{
+    if (!demoLoaded)
+        return false;
+    header = reader.header;
     return true;
 }
 

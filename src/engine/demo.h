@@ -136,6 +136,8 @@ long zve_DemoFramesPlayed();
 // The demo's file as the player named it, and its recorded end (false if the recording was cut short).
 const char* zve_DemoPath();
 bool zve_DemoRecordedEnd(zve_DemoEnd& end);
+// The header of the demo loaded for playing; false if none is.
+bool zve_DemoHeaderOf(zve_DemoHeader& header);
 
 // What CheckKey, zve_KeyWentDown and zve_FocusLost give while a demo is on:
 // `live` is what the player's keyboard says; the demo records it or replaces it.

@@ -40,8 +40,13 @@ void StartDemo()
     zve_demoEnded = ReplayEnded;
     if (recordFile != NULL)
         zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL));
-    if (playFile != NULL)
+    if (playFile != NULL) {
+        zve_DemoHeader header;
+        if (zve_DemoHeaderOf(header) && strcmp(header.gameVersion, GameVersion()) != 0)
+            fprintf(stderr, "zarvell2: demo %s was recorded by version %s of the game; this is %s, which may play it "
+                            "differently\n", playFile, header.gameVersion, GameVersion());
         zve_PlayDemo(fastPlay);
+    }
 }
 
 void ReplayEnded()

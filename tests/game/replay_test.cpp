@@ -31,8 +31,15 @@ std::string State()
     return line;
 }
 
+// The replay's end, and the game's state at that moment (the game would exit there).
 bool ended = false;
-void NoteEnd() { ended = true; }
+long long endState[ZVE_DEMO_STATE_VALUES];
+int endValues = 0;
+void NoteEnd()
+{
+    ended = true;
+    endValues = DemoStateValues(endState);
+}
 
 void LoseFocus()
 {
@@ -153,8 +160,9 @@ TEST_F(Replay, ARecordedRunReplaysFrameByFrameWhateverTheKeyboardSays)
                             << replayed[first];
     zve_DemoEnd end;
     ASSERT_TRUE(zve_DemoRecordedEnd(end));
-    long long now[ZVE_DEMO_STATE_VALUES];
-    ASSERT_EQ(end.values, DemoStateValues(now));
+    ASSERT_EQ(end.values, endValues);
+    for (int i = 0; i < end.values; i++)
+        EXPECT_EQ(endState[i], end.value[i]) << "value " << i;
 }
 
 }  // namespace
