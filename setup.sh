@@ -22,6 +22,10 @@ packages=(
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
+# The tests also fuzz the demo reader with libFuzzer, which comes with clang.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(clang)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
