@@ -22,6 +22,12 @@ cases=(
   "--help=all|2||^zarvell2: option '--help' takes no argument$|no|yes"
   "level2|2||^zarvell2: unexpected argument 'level2'$|no|yes"
   "--windowed extra|2||^zarvell2: unexpected argument 'extra'$|no|yes"
+  "--play|2||^zarvell2: option '--play' needs a file name$|no|yes"
+  "--record|2||^zarvell2: option '--record' needs a file name$|no|yes"
+  "--fast|2||^zarvell2: --fast goes with --play$|no|yes"
+  "--record a.demo --play b.demo|2||^zarvell2: --record and --play cannot go together$|no|yes"
+  "--fast=yes --play a.demo|2||^zarvell2: option '--fast' takes no argument$|no|yes"
+  "--play /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"
 )
 
 check() {
@@ -47,7 +53,7 @@ for c in "${cases[@]}"; do
     [ -z "$want" ] || head -n1 "$file" | grep -Eq "$want" || check "$args" "std$stream starts '$(head -n1 "$file")', expected /$want/"
     if [ "$usage" = yes ]; then
       # The whole usage: every option and where to report bugs.
-      for line in '--windowed' '--help' '--version' 'Report bugs to <support@zarvell2\.example>'; do
+      for line in '--windowed' '--record FILE' '--play FILE' '--fast' '--help' '--version' 'Report bugs to <support@zarvell2\.example>'; do
         grep -q -e "$line" "$file" || check "$args" "the usage on std$stream lacks $line"
       done
       [ "$stream" = err ] && [ "$(grep -c '^zarvell2: ' "$file")" -ne 1 ] && check "$args" "more than one line of error"
