@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     if (status >= 0)
         return status;
     // A bad demo is refused before any window opens.
-    if (playFile != NULL && !zve_LoadDemo(playFile))
+    if (playFile != NULL && !LoadDemoToPlay(playFile))
         return 2;
     zve_PrepareEnvironment();
     OpenAudio();

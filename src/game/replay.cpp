@@ -34,6 +34,20 @@ int DemoStateValues(long long value[ZVE_DEMO_STATE_VALUES])
     return n;
 }
 
+bool LoadDemoToPlay(const char* path)
+{
+    if (!zve_LoadDemo(path))
+        return false;
+    zve_DemoHeader header;
+    if (zve_DemoHeaderOf(header) && header.start != 0) {
+        fprintf(stderr, "zarvell2: demo %s: it starts at level %d, as the tests' runs do; the game plays demos "
+                        "recorded from the title\n", path, header.start);
+        zve_FinishDemo();
+        return false;
+    }
+    return true;
+}
+
 void StartDemo()
 {
     zve_demoState = DemoStateValues;

@@ -12,6 +12,11 @@ const char* GameVersion();
 // of the shellers' x. Returns how many numbers it wrote.
 int DemoStateValues(long long value[ZVE_DEMO_STATE_VALUES]);
 
+// Loads the demo to play (--play) before the window opens: false, after one
+// line on stderr, when the reader refuses it or it is one of the tests' runs,
+// which start at a level rather than at the title.
+bool LoadDemoToPlay(const char* path);
+
 // Starts what the command line asked for, once the display is open: a
 // recording of the run from the title, or the replay of a demo loaded with
 // zve_LoadDemo (main refuses a bad one before the window opens).

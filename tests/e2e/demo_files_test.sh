@@ -105,6 +105,7 @@ head -c 33 "$TMP/run.demo" >"$TMP/truncated.demo"
 truncate -s 1G "$TMP/huge.demo"
 mkfifo "$TMP/fifo.demo"
 mkdir "$TMP/folder.demo"
+cp "$GOLDEN/level1.demo" "$TMP/level1.demo"
 while IFS='|' read -r name reason; do
   KEYS="" run --play "$TMP/$name"
   lines=$(printf '%s\n' "$err" | grep -c .)
@@ -122,6 +123,7 @@ huge.demo|it is 1073741824 bytes long; a demo is at most 67108864
 fifo.demo|it is not a regular file
 folder.demo|it is a folder
 missing.demo|it cannot be opened (No such file or directory)
+level1.demo|it starts at level 1, as the tests' runs do
 EOF
 # The gigabyte is never read: the game stays small.
 /usr/bin/time -f %M -o "$TMP/rss" "$GAME" --play "$TMP/huge.demo" 2>/dev/null

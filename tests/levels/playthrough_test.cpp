@@ -94,6 +94,36 @@ TEST_F(Playthrough, RecordedRunsReplayToTheSameEnd)
     }
 }
 
+// The same runs through the game's demo player: every key and clock reading
+// comes from the file, whatever keys are held. Not --fast: its delays pass
+// to the fake clock, from which PlayLevel takes each frame's start.
+TEST_F(Playthrough, RecordedRunsPlayBackAsDemos)
+{
+    for (int number = 1; number <= 3; number++) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        Golden g;
+        ASSERT_TRUE(ReadGolden(GoldenFile(number), g)) << GoldenFile(number);
+        bool loaded = false;
+        LevelRun run = PlayLevel(number, g.seed, g.frames, [](int) { return HOLD_LEFT; }, nullptr,
+                                 [&](bool starting) {
+                                     if (!starting) {
+                                         zve_FinishDemo();
+                                         return;
+                                     }
+                                     loaded = zve_LoadDemo(GoldenFile(number).c_str());
+                                     if (loaded)
+                                         zve_PlayDemo(false);
+                                 });
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.frames, g.frames);
+        EXPECT_EQ(run.location, g.location);
+        EXPECT_EQ(run.playerY, g.playerY);
+        EXPECT_EQ(run.shellersDead, g.shellersDead);
+        EXPECT_EQ(run.shellerXSum, g.shellerXSum);
+    }
+}
+
 TEST(KeyScript, EncodesRunsOfFramesAndRejectsNonsense)
 {
     const std::vector<unsigned> frames = {HOLD_RIGHT | HOLD_C, HOLD_RIGHT | HOLD_C, 0, 0, 0,

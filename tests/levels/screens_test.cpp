@@ -84,7 +84,7 @@ void WriteHashes(const std::map<int, std::vector<uint64_t>>& screens)
     FILE* out = fopen(HashesPath().c_str(), "w");
     ASSERT_NE(out, nullptr) << HashesPath();
     fprintf(out, "# The 640x480x24 display after each of the first %d frames of each level's recorded run\n"
-                 "# (levelN.txt): level, frame, FNV-1a hash of the pixels. Drawing must never change them.\n"
+                 "# (levelN.demo): level, frame, FNV-1a hash of the pixels. Drawing must never change them.\n"
                  "# Rewritten by running the screen tests with ZARVELL2_WRITE_GOLDEN=1.\n", FRAMES);
     for (const auto& level : screens)
         for (size_t frame = 0; frame < level.second.size(); frame++)

@@ -17,7 +17,7 @@
 #include "player_step.h"
 
 LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide,
-                   const std::function<void(int)>& watch)
+                   const std::function<void(int)>& watch, const std::function<void(bool)>& demo)
 {
     LevelRun run;
     FakeClock clock;
@@ -27,6 +27,8 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
     SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (!watch)
         zve_screen = pixel;
+    if (demo)
+        demo(true);
     ReleaseAllKeys();
     StartLevelFresh(number, seed);
     WatchDeaths(true);
@@ -36,6 +38,7 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
         HoldKeys(keys);
         run.keys.push_back(keys);
         startTime = clock.Now();
+        zve_DemoNewFrame();
         Level();
         if (watch)
             watch(run.frames);
@@ -49,6 +52,8 @@ LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::functio
             break;
         }
     }
+    if (demo)
+        demo(false);
     StopWatchingDeaths();
     ReleaseAllKeys();
     zve_screen = display;

@@ -27,8 +27,13 @@ struct LevelRun
 // Stops when the level is complete, at the first death, or after frameLimit frames.
 // Frames are drawn onto a one-pixel surface for speed, unless `watch` is given:
 // then they are drawn onto the display and `watch(frame)` is called after each.
+// `demo`, if given, is called with true once the fake clock is in place and
+// before the level is built, and with false when the run is over, while the
+// clock is still there: to record the run as a demo, or to play one back
+// (each frame starts a frame of the demo).
 LevelRun PlayLevel(int number, unsigned seed, int frameLimit, const std::function<unsigned(int)>& decide,
-                   const std::function<void(int)>& watch = nullptr);
+                   const std::function<void(int)>& watch = nullptr,
+                   const std::function<void(bool)>& demo = nullptr);
 
 // The scripted player: each frame it looks at the player, its vertical state
 // and the platforms in the object table, plans ahead with a model of how the
