@@ -33,7 +33,8 @@ run() {
   status=0
   "${preload[@]}" timeout -k 5 120 "$GAME" "$@" >"$TMP/out" 2>"$TMP/err" || status=$?
   out=$(cat "$TMP/out")
-  err=$(grep -v '^CRITICAL: ' "$TMP/err")
+  # Less the disk audio driver's notices, which each runtime words its own way.
+  err=$(grep -v -e '^CRITICAL: ' -e 'SDL disk .*audio driver' -e 'Writing to file' "$TMP/err")
 }
 
 # The lines of $1 and $2 that have a frame in common, and how many there are.
