@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "engine/pad.h"
 #include "engine/tools.h"
 
 SDL_Surface* zve_screen = NULL;
@@ -140,6 +141,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         PrintSDLReason();
         exit(1);
     }
+    zve_OpenPad();
 }
 
 bool CheckKey(int key)
@@ -147,7 +149,7 @@ bool CheckKey(int key)
     SDL_PumpEvents();
     if (key < 0 || key >= SDLK_LAST)
         return false;
-    return SDL_GetKeyState(NULL)[key] != 0;
+    return SDL_GetKeyState(NULL)[key] != 0 || zve_PadHolds(key);
 }
 
 bool zve_QuitRequested()

@@ -33,11 +33,13 @@ void zve_PrepareEnvironment();
 // frees big blocks: a level build, a start of the music.
 void zve_ReleaseFreeMemory();
 
-// Seeds rand, starts SDL and opens the display. Returns only on success; on
-// failure it prints a message and ends the program with status 1.
+// Seeds rand, starts SDL, opens the display, then the first pad if there is
+// one (engine/pad.h). Returns only on success; on failure to start SDL or open
+// the display it prints a message and ends the program with status 1.
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
-// True while the key is down. Codes outside SDL's key table read false.
+// True while the key is down, or while the pad holds what stands for it
+// (engine/pad.h). Codes outside SDL's key table read false.
 bool CheckKey(int key);
 
 // True when the player has asked to close the window since the last call.
