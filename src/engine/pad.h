@@ -26,8 +26,10 @@ void zve_ClosePad();
 // True while the open pad holds what stands for `key`: the directional pad or
 // the left stick (past the dead zone) for the arrows, the jump button for
 // SDLK_UP, start for SDLK_RETURN and SDLK_p. Every other key, buttons or
-// axes the pad lacks, and no pad at all read false. Reads the pad's state
-// afresh (well under a microsecond: SDL_JoystickUpdate and a few reads).
+// axes the pad lacks, and no pad at all read false. Reads the pad afresh on
+// every call for one of those keys: cheap enough for the ten or so calls of a
+// frame (bench/pad_poll: CheckKey with a pad takes some 1.5 us on
+// sdl12-compat, 0.1 us on classic SDL 1.2).
 bool zve_PadHolds(int key);
 
 #endif
