@@ -146,34 +146,57 @@ TEST_F(PadPlay, StartLeavesTheTitleAndTheEndScreen)
     EXPECT_EQ(waits, 6);
 }
 
-// Start in play does what p does, frame by frame, for every length of hold.
-TEST_F(PadPlay, StartInPlayIsP)
+// Start in play is p: held for 1 to 10 frames, twice, with two frames up
+// between, the first press pauses and the second resumes, whatever the length
+// of the hold; the mode after every frame.
+TEST_F(PadPlay, StartInPlayPausesOrResumesOnceAPress)
 {
     PutPlatform(0, 400, "ground.png");
     PutPlayer(350);
-    for (int held = 1; held <= 10; held++) {
-        int modes[2][14];
-        for (int way = 0; way < 2; way++) {
-            mode = MODE_LEVEL;
-            // `held` frames with the button (or p) down, then four up.
-            for (int f = 0; f < held + 4; f++) {
-                bool down = f < held;
-                Set(0, 0, {});
-                if (down && way == 0)
-                    pad->Button(start, true);
-                ReleaseAllKeys();
-                if (down && way == 1)
-                    HoldKey(SDLK_p);
+    for (int hold = 1; hold <= 10; hold++) {
+        mode = MODE_LEVEL;
+        const struct { bool down; int frames; int mode; } steps[] = {
+            {true, hold, MODE_PAUSE}, {false, 2, MODE_PAUSE}, {true, hold, MODE_LEVEL}, {false, 2, MODE_LEVEL},
+        };
+        int frame = 0;
+        for (const auto& step : steps) {
+            Set(0, 0, {});
+            if (step.down)
+                pad->Button(start, true);
+            for (int f = 0; f < step.frames; f++) {
                 startTime = clock.Now();
-                ::testing::internal::CaptureStderr();
                 MainLoop();
-                ::testing::internal::GetCapturedStderr();
-                modes[way][f] = mode;
+                frame++;
+                EXPECT_EQ(mode, step.mode) << "start held " << hold << " frames, frame " << frame;
             }
         }
-        for (int f = 0; f < held + 4; f++)
-            EXPECT_EQ(modes[0][f], modes[1][f]) << "held " << held << " frames, frame " << f + 1;
     }
+}
+
+// Start pressed on the title and still held when play begins is not a press in play.
+TEST_F(PadPlay, StartHeldFromTheTitleIntoPlayDoesNotPause)
+{
+    WritePicture("data/art/title.png", 640, 480);
+    // The level, built by hand beforehand rather than by Intro.
+    PutPlatform(0, 400, "ground.png");
+    PutPlayer(350);
+    mode = MODE_TITLE;
+    Set(0, 0, {});
+    pad->Button(start, true);
+    startTime = clock.Now();
+    MainLoop();
+    EXPECT_EQ(mode, MODE_INTRO);
+    playMusic = false;  // the scratch folder has no music to start
+    mode = MODE_LEVEL;
+    for (int frame = 1; frame <= 3; frame++) {
+        MainLoop();
+        EXPECT_EQ(mode, MODE_LEVEL) << "frame " << frame << " of play, start held since the title";
+    }
+    Set(0, 0, {});
+    MainLoop();
+    pad->Button(start, true);
+    MainLoop();
+    EXPECT_EQ(mode, MODE_PAUSE) << "a new press";
 }
 
 }  // namespace
