@@ -13,6 +13,10 @@
 //   ZARVELL2_PAD_SEED=7
 // makes time() return 7, so that the game seeds its random draws the same way
 // in every run.
+//   ZARVELL2_PAD_CONTROL=/tmp/pad
+// names a file read at every flip: when what it says changes ("start",
+// "right+jump", "-"), the pad holds that from then on. A script drives the
+// pad with it on the wall clock, as a player would.
 //
 // The pad: SDL2's virtual joystick under sdl12-compat, a FIFO of Linux
 // joystick events named by SDL_JOYSTICK_DEVICE under classic SDL 1.2.
@@ -83,6 +87,25 @@ int Control(const char* name, size_t length)
     return 0;
 }
 
+// The controls of "right+jump" or "-" up to a space or the end, as bits.
+int Controls(const char* p)
+{
+    int held = 0;
+    while (*p != ' ' && *p != '\0' && *p != '\n') {
+        size_t length = strcspn(p, "+ \n");
+        if (!(length == 1 && *p == '-')) {
+            int bit = Control(p, length);
+            if (bit == 0)
+                Refuse("unknown control in", p);
+            held |= bit;
+        }
+        p += length;
+        if (*p == '+')
+            p++;
+    }
+    return held;
+}
+
 // Reads "flip:..." words; a malformed schedule stops the program, since a run
 // with the wrong controls would prove nothing.
 void ReadSchedule()
@@ -99,20 +122,8 @@ void ReadSchedule()
             Refuse("cannot read", p);
         Step& step = steps[numSteps++];
         step.flip = flip;
-        step.held = 0;
-        p = end + 1;
-        while (*p != ' ' && *p != '\0') {
-            size_t length = strcspn(p, "+ ");
-            if (!(length == 1 && *p == '-')) {
-                int bit = Control(p, length);
-                if (bit == 0)
-                    Refuse("unknown control in", p);
-                step.held |= bit;
-            }
-            p += length;
-            if (*p == '+')
-                p++;
-        }
+        step.held = Controls(end + 1);
+        p = end + 1 + strcspn(end + 1, " ");
     }
     const char* list = getenv("ZARVELL2_PAD_SHOTS");
     for (const char* p = list ? list : ""; *p != '\0';) {
@@ -156,8 +167,11 @@ void PlugIn()
     index = attach ? attach(1, 6, 11, 1) : -1;
     if (index < 0)
         Refuse("no virtual joystick from", "libSDL2-2.0.so.0");
-    // Headless there is no window in focus, without which SDL2 drops a pad's input.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    // Headless there is no window in focus, without which SDL2 drops a pad's
+    // input; on a desktop the game's window has the focus, as for a player.
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (driver != NULL && strcmp(driver, "dummy") == 0)
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
 }
 
 void Send(int type, int number, int value)
@@ -204,6 +218,27 @@ void Hold(int held)
     Axis(1, held & UP ? -32768 : held & DOWN ? 32767 : 0);
     Button(0, held & JUMP);
     Button(classic ? 1 : 7, held & START);
+}
+
+// The control file's say, when it has changed since the last flip.
+void FollowControlFile()
+{
+    static char last[128] = "";
+    const char* file = getenv("ZARVELL2_PAD_CONTROL");
+    if (file == NULL)
+        return;
+    FILE* in = fopen(file, "r");
+    if (in == NULL)
+        return;
+    char now[128] = "";
+    size_t got = fread(now, 1, sizeof now - 1, in);
+    fclose(in);
+    now[got] = '\0';
+    // A file being written may be empty for a moment: wait for its words.
+    if (got == 0 || strcmp(now, last) == 0)
+        return;
+    strcpy(last, now);
+    Hold(Controls(now));
 }
 
 void ApplySchedule()
@@ -263,6 +298,7 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
     flips++;
     TakeShots(screen);
     ApplySchedule();
+    FollowControlFile();
     return result;
 }
 
