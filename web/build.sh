@@ -8,8 +8,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/build-web}")
-objects=$out/obj
-mkdir -p "$objects"
+# Objects beside the site, not in it: the site folder is what gets uploaded.
+objects=$out-obj
+mkdir -p "$objects" "$out"
 cd "$root"
 
 version=$(sed -n 's/^project(zarvell2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -59,18 +60,21 @@ while [ "$running" -gt 0 ]; do
 done
 
 # ASYNCIFY lets the game's sleeps yield to the page, so its own loops (the
-# frame, the nested late frame, the card's wait) run unchanged. Linked at -O0:
-# the JavaScript optimizer of Debian's emscripten fails on this Node at -O2;
-# the code itself was compiled at -O2 above.
-em++ "${objs[@]}" -o "$out/zarvell2.js" -O0 -sASSERTIONS=0 \
-  -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' \
-  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sASYNCIFY_STACK_SIZE=65536 \
-  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
-  -sEXPORTED_RUNTIME_METHODS='["HEAPU8","HEAP32"]' \
+# frame, the nested late frame, the card's wait) run unchanged. Linked at -O1:
+# at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
+# The WebAssembly is then optimized at -O2 by binaryen's wasm-opt, as an -O2
+# link would: less than half the size, and faster.
+em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
+  -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
+  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
+  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
   --js-library web/zarvell2_lib.js \
-  --preload-file data/art@data/art --preload-file data/snd@data/snd
+  --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
+  { cat "$objects/link.log" >&2; exit 1; }
+# The one warning expected: the page's audio calls the game's callback through the function table.
+grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >&2 || true
+wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
 cp web/index.html "$out/index.html"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
-rm -f "$out/zarvell2.data.gz"
 echo "built $out"
