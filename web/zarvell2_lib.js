@@ -71,6 +71,11 @@ mergeInto(LibraryManager.library, {
         ZV.task(function() { ZV.wakeWhenBack(wakeUp); });
         return;
       }
+      // The game sleeps 1 ms at a time. A browser's timer set for 1 ms
+      // fires after 1.3 ms or later, which over the sleeps of a frame
+      // would stretch its 20 ms by a quarter. So a timer takes all but the
+      // last millisecond, and the rest is waited out in tasks posted one
+      // after another: the page runs meanwhile, but a core stays busy.
       var until = ZV.now() + ms;
       var check = function() {
         var left = until - ZV.now();
