@@ -151,6 +151,12 @@ SDL_Surface* IMG_LoadTyped_RW(SDL_RWops* src, int freesrc, char* /*type*/)
     return picture;
 }
 
+// The PNG decoder alone: stb_image reads only PNG here. The caller closes src.
+SDL_Surface* IMG_LoadPNG_RW(SDL_RWops* src)
+{
+    return IMG_LoadTyped_RW(src, 0, (char*)"PNG");
+}
+
 SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
 {
     return IMG_LoadTyped_RW(src, freesrc, NULL);
