@@ -160,6 +160,8 @@ mergeInto(LibraryManager.library, {
   zvweb_listen_keys: function(state, size) {
     ZV.init();
     var set = function(e, down) {
+      // Once the game has ended, the keys are the page's again (Enter on "Start again").
+      if (ABORT) return;
       var code = ZV.keyCode(e);
       if (code < 0 || code >= size) return;
       HEAPU8[state + code] = down;

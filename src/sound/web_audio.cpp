@@ -75,19 +75,19 @@ int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
     int samples = 256;
     while (samples < desired->samples && samples < 16384)
         samples *= 2;
+    // Signed 16 bits is what the page turns into Web Audio's floats.
+    if (desired->format != AUDIO_S16LSB) {
+        SDL_SetError("Web Audio is fed signed 16-bit samples only");
+        return -1;
+    }
     SDL_AudioSpec spec = *desired;
     spec.samples = samples;
-    spec.silence = (spec.format == AUDIO_U8) ? 0x80 : 0;
+    spec.silence = 0;
     spec.size = (Uint32)samples * spec.channels * BytesOf(spec.format);
     free(deviceBuffer);
     deviceBuffer = (Uint8*)malloc(spec.size);
     if (deviceBuffer == NULL) {
         SDL_SetError("Out of memory");
-        return -1;
-    }
-    // Signed 16 bits is what the page turns into Web Audio's floats.
-    if (spec.format != AUDIO_S16LSB) {
-        SDL_SetError("Web Audio is fed signed 16-bit samples only");
         return -1;
     }
     if (zvweb_open_audio(spec.freq, spec.channels, samples, spec.callback, spec.userdata, deviceBuffer) != 0) {
