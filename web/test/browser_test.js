@@ -51,6 +51,8 @@ async function main() {
 
     const game = (expression, timeout = 60000) =>
       page.waitForFunction(expression, {timeout, polling: 50});
+    // True once the expression holds, false if it never does within the time.
+    const comes = (expression, timeout = 60000) => game(expression, timeout).then(() => true, () => false);
     await game('window.Module && Module.zarvell && Module.zarvell.presents >= 3');
     const before = await page.evaluate(() => ({state: Module.zarvell.audio && Module.zarvell.audio.state,
                                                calls: Module.zarvell.audioCalls}));
@@ -60,8 +62,8 @@ async function main() {
     await page.keyboard.down('Enter');
     await game(`Module.HEAP32[Module._mode >> 2] !== ${MODE_TITLE}`);
     await page.keyboard.up('Enter');
-    await game('Module.zarvell.audibleCalls > 0');
-    check(true, 'the music\'s audio callback runs, and mixes sound, after the first key');
+    check(await comes('Module.zarvell.audibleCalls > 0'),
+          'the music\'s audio callback runs, and mixes sound, after the first key');
 
     // Hidden in level one: the game stands still, then goes on where it was.
     await game('zarvellDriver.level === 1 && zarvellDriver.frame >= 300');
@@ -92,8 +94,8 @@ async function main() {
             `the game pauses while the page is ${name} (frames shown ${held.moved}, clock moved ` +
             `${held.clockMoved} ms, audio ${held.audio})`);
       await page.evaluate(back);
-      await game(`zarvellDriver.frame > ${held.frame} || zarvellDriver.level > 1`);
-      check(true, `and goes on when the page is back`);
+      check(await comes(`zarvellDriver.frame > ${held.frame} || zarvellDriver.level > 1`),
+            'and goes on when the page is back');
     }
 
     await game('zarvellDriver.ended', 240000);
@@ -132,11 +134,12 @@ async function main() {
       const broken = await browser.newPage();
       await broken.evaluateOnNewDocument(prepare);
       await broken.goto(address);
-      await broken.waitForFunction(() => !document.getElementById('message').hidden &&
-                                         /could not|cannot|stopped/.test(document.getElementById('message-text').textContent),
-                                   {timeout: 60000, polling: 50});
+      const told = await broken.waitForFunction(
+        () => !document.getElementById('message').hidden &&
+              /could not|cannot|stopped/.test(document.getElementById('message-text').textContent),
+        {timeout: 60000, polling: 50}).then(() => true, () => false);
       const said = await broken.evaluate(() => document.getElementById('message-text').textContent);
-      check(true, `${what}, the page says: "${said}"`);
+      check(told, `${what}, the page says: "${said}"`);
       await broken.close();
     }
   } finally {
