@@ -73,6 +73,13 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
   { cat "$objects/link.log" >&2; exit 1; }
 # The one warning expected: the page's audio calls the game's callback through the function table.
 grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >&2 || true
+# Every SDL call must come from the game's own layer: one that emscripten's
+# SDL answered instead would take structures of another layout.
+borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')
+if [ -n "$borrowed" ]; then
+  echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
+  exit 1
+fi
 wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
 cp web/index.html "$out/index.html"
