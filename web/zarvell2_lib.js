@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     heldSince: 0,
     heldTotal: 0,
     pendingWake: null,    // the sleep to end once the page is back
+    events: [],           // [kind, code] not yet taken by the game: see web_browser.h
     audio: null,
     audioPaused: true,
     channel: null,
@@ -27,8 +28,8 @@ mergeInto(LibraryManager.library, {
       ZV.channel = new MessageChannel();
       ZV.channel.port1.onmessage = function(e) { var job = ZV.jobs.shift(); if (job) job(); };
       document.addEventListener('visibilitychange', ZV.update);
-      window.addEventListener('blur', function() { ZV.focused = false; ZV.update(); });
-      window.addEventListener('focus', function() { ZV.focused = true; ZV.update(); });
+      window.addEventListener('blur', function() { ZV.setFocus(false); });
+      window.addEventListener('focus', function() { ZV.setFocus(true); });
       Module['zarvell'] = ZV;
     },
 
@@ -48,9 +49,26 @@ mergeInto(LibraryManager.library, {
       return t - ZV.heldTotal - (ZV.held ? t - ZV.heldSince : 0);
     },
 
+    // SDL 1.2's app state bits.
+    INPUT_FOCUS: 2,
+    ACTIVE: 4,
+
+    // The player went to another window or came back: the game hears of it
+    // as the desktop game does, and pauses itself.
+    setFocus: function(focused) {
+      if (focused === ZV.focused) return;
+      ZV.focused = focused;
+      ZV.events.push([focused ? 3 : 2, ZV.INPUT_FOCUS]);
+    },
+
+    // A hidden page gets its timers slowed to a second or more, so the game
+    // stops altogether while it is hidden: its clock stands still, its sleep
+    // does not end and the sound is suspended. It hears of it too, and is
+    // found in its pause when the page is shown again.
     update: function() {
-      var held = document.hidden || !ZV.focused;
+      var held = document.hidden;
       if (held === ZV.held) return;
+      ZV.events.push([held ? 2 : 3, ZV.ACTIVE | ZV.INPUT_FOCUS]);
       if (held) {
         ZV.heldSince = performance.now();
         ZV.held = true;
@@ -59,7 +77,7 @@ mergeInto(LibraryManager.library, {
       }
       ZV.heldTotal += performance.now() - ZV.heldSince;
       ZV.held = false;
-      if (ZV.audio && ZV.audio.state === 'suspended' && ZV.audioStarted) ZV.audio.resume();
+      if (ZV.audio && ZV.audioStarted) ZV.audio.resume();
       var wake = ZV.pendingWake;
       ZV.pendingWake = null;
       if (wake) ZV.task(wake);
@@ -117,6 +135,12 @@ mergeInto(LibraryManager.library, {
         case 'Space': return 32;
         case 'Backspace': return 8;
         case 'Tab': return 9;
+        case 'ShiftLeft': return 304;
+        case 'ShiftRight': return 303;
+        case 'ControlLeft': return 306;
+        case 'ControlRight': return 305;
+        case 'AltLeft': return 308;
+        case 'AltRight': return 307;
       }
       return -1;
     },
@@ -156,20 +180,40 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrameShown']) Module['onFrameShown'](ZV.presents);
   },
 
-  zvweb_listen_keys__deps: ['$ZV'],
-  zvweb_listen_keys: function(state, size) {
+  zvweb_listen__deps: ['$ZV'],
+  zvweb_listen: function() {
     ZV.init();
-    var set = function(e, down) {
+    var screen = document.getElementById('screen') || Module['canvas'];
+    var send = function(e, down) {
       // Once the game has ended, the keys are the page's again (Enter on "Start again").
       if (ABORT) return;
       var code = ZV.keyCode(e);
-      if (code < 0 || code >= size) return;
-      HEAPU8[state + code] = down;
+      if (code < 0) return;
       e.preventDefault();
+      if (e.repeat) return;
+      ZV.events.push([down, code]);
       if (down) ZV.startAudio();
+      // Alt+Enter: the browser's full screen, which only a key press may ask for.
+      if (down && code === 13 && e.altKey && screen.requestFullscreen) {
+        if (document.fullscreenElement) document.exitFullscreen();
+        else screen.requestFullscreen().catch(function() {});
+      }
     };
-    window.addEventListener('keydown', function(e) { set(e, 1); });
-    window.addEventListener('keyup', function(e) { set(e, 0); });
+    window.addEventListener('keydown', function(e) { send(e, 1); });
+    window.addEventListener('keyup', function(e) { send(e, 0); });
+  },
+
+  zvweb_next_event__deps: ['$ZV'],
+  zvweb_next_event: function(kind, code) {
+    var event = ZV.events.shift();
+    if (!event) return 0;
+    HEAP32[kind >> 2] = event[0];
+    HEAP32[code >> 2] = event[1];
+    return 1;
+  },
+
+  zvweb_show_pointer: function(show) {
+    Module['canvas'].style.cursor = show ? '' : 'none';
   },
 
   zvweb_open_audio__deps: ['$ZV', '$getWasmTableEntry'],

@@ -18,8 +18,19 @@ double zvweb_now(void);
 // meantime; returns only once the page is visible and has the focus.
 void zvweb_sleep(int ms);
 
-// Sends key presses and releases into `state`, indexed by SDL 1.2 key codes.
-void zvweb_listen_keys(Uint8* state, int size);
+// Starts listening to the page's keys, focus and visibility.
+void zvweb_listen(void);
+
+// What zvweb_next_event gives: a key (code: its SDL 1.2 key code) went up or
+// down, or the page lost or regained the player (code: SDL 1.2's app state bits).
+enum { ZVWEB_KEY_UP = 0, ZVWEB_KEY_DOWN = 1, ZVWEB_LOST = 2, ZVWEB_GAINED = 3 };
+
+// The oldest event the page has not handed over yet: 1 with its kind and
+// code, or 0 when there is none.
+int zvweb_next_event(int* kind, int* code);
+
+// Shows (1) or hides (0) the pointer over the canvas.
+void zvweb_show_pointer(int show);
 }
 
 #endif

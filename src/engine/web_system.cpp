@@ -2,9 +2,12 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/web_browser.h"
 
@@ -14,12 +17,32 @@ char lastError[256];
 Uint8 keyState[SDLK_LAST];
 bool listening = false;
 
+// The events the page has sent, once SDL's filter has let them through.
+const int QUEUE_ROOM = 128;
+SDL_Event queue[QUEUE_ROOM];
+int queued = 0;
+SDL_EventFilter filter = NULL;
+
+// The modifier keys held now, as SDL 1.2 reports them with a key event.
+SDLMod Modifiers()
+{
+    static const struct { SDLKey key; int mod; } MODIFIERS[] = {
+        {SDLK_LSHIFT, KMOD_LSHIFT}, {SDLK_RSHIFT, KMOD_RSHIFT}, {SDLK_LCTRL, KMOD_LCTRL},
+        {SDLK_RCTRL, KMOD_RCTRL},   {SDLK_LALT, KMOD_LALT},     {SDLK_RALT, KMOD_RALT},
+    };
+    int mod = 0;
+    for (const auto& m : MODIFIERS)
+        if (keyState[m.key])
+            mod |= m.mod;
+    return (SDLMod)mod;
+}
+
 }  // namespace
 
 int SDL_Init(Uint32 /*flags*/)
 {
     if (!listening) {
-        zvweb_listen_keys(keyState, SDLK_LAST);
+        zvweb_listen();
         listening = true;
     }
     return 0;
@@ -64,14 +87,96 @@ Uint8* SDL_GetKeyState(int* numkeys)
     return keyState;
 }
 
+// Takes what the page has sent since the last call: key presses and releases
+// change the key state, and each event goes through the filter into the queue.
 void SDL_PumpEvents(void)
 {
-    // The page writes key presses into the key state as they come.
+    int kind, code;
+    while (zvweb_next_event(&kind, &code)) {
+        SDL_Event event;
+        memset(&event, 0, sizeof event);
+        if (kind == ZVWEB_KEY_UP || kind == ZVWEB_KEY_DOWN) {
+            if (code <= 0 || code >= SDLK_LAST)
+                continue;
+            bool down = kind == ZVWEB_KEY_DOWN;
+            keyState[code] = down;
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = (SDLKey)code;
+            event.key.keysym.mod = Modifiers();
+        } else {
+            event.type = SDL_ACTIVEEVENT;
+            event.active.gain = kind == ZVWEB_GAINED;
+            event.active.state = (Uint8)code;
+        }
+        if (filter != NULL && filter(&event) == 0)
+            continue;
+        if (queued < QUEUE_ROOM)
+            queue[queued++] = event;
+    }
 }
 
-int SDL_PeepEvents(SDL_Event* /*events*/, int /*numevents*/, SDL_eventaction /*action*/, Uint32 /*mask*/)
+int SDL_PeepEvents(SDL_Event* events, int numevents, SDL_eventaction action, Uint32 mask)
 {
-    // A page has no window to close: no event ever waits.
+    if (action == SDL_ADDEVENT) {
+        int added = 0;
+        for (; added < numevents && queued < QUEUE_ROOM; added++)
+            queue[queued++] = events[added];
+        return added;
+    }
+    int found = 0;
+    for (int i = 0; i < queued && found < numevents;) {
+        if ((SDL_EVENTMASK(queue[i].type) & mask) == 0) {
+            i++;
+            continue;
+        }
+        if (events != NULL)
+            events[found] = queue[i];
+        found++;
+        if (action == SDL_GETEVENT) {
+            memmove(&queue[i], &queue[i + 1], (queued - i - 1) * sizeof(SDL_Event));
+            queued--;
+        } else {
+            i++;
+        }
+    }
+    return found;
+}
+
+void SDL_SetEventFilter(SDL_EventFilter newFilter)
+{
+    filter = newFilter;
+}
+
+SDL_EventFilter SDL_GetEventFilter(void)
+{
+    return filter;
+}
+
+char* SDL_VideoDriverName(char* namebuf, int maxlen)
+{
+    if (namebuf == NULL || maxlen <= 0)
+        return NULL;
+    strncpy(namebuf, "webcanvas", maxlen - 1);
+    namebuf[maxlen - 1] = '\0';
+    return namebuf;
+}
+
+// A page has no libraries to load: what the desktop game looks for in the
+// system's (Xlib, SDL2 under sdl12-compat) is not there. Emscripten's own
+// dlopen would end the program instead of answering.
+extern "C" void* dlopen(const char* /*file*/, int /*mode*/)
+{
+    return NULL;
+}
+
+extern "C" void* dlsym(void* /*handle*/, const char* /*name*/)
+{
+    return NULL;
+}
+
+extern "C" int dlclose(void* /*handle*/)
+{
     return 0;
 }
 

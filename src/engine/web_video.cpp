@@ -451,3 +451,26 @@ void SDL_WM_SetCaption(const char*, const char*)
 {
     // The page has its own title.
 }
+
+void SDL_WM_SetIcon(SDL_Surface*, Uint8*)
+{
+    // The page has its own icon.
+}
+
+int SDL_WM_ToggleFullScreen(SDL_Surface*)
+{
+    // The game always fills its place on the page; the page itself takes
+    // the browser's full screen on Alt+Enter.
+    SDL_SetError("The page switches full screen itself");
+    return 0;
+}
+
+int SDL_ShowCursor(int toggle)
+{
+    static int shown = SDL_ENABLE;
+    if (toggle == SDL_ENABLE || toggle == SDL_DISABLE) {
+        shown = toggle;
+        zvweb_show_pointer(toggle == SDL_ENABLE);
+    }
+    return shown;
+}

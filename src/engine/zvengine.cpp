@@ -81,9 +81,6 @@ static int DisplayLost(void* /*display*/)
 // set through whatever Xlib SDL has loaded, if any.
 static void WatchForLostDisplay()
 {
-#ifdef __EMSCRIPTEN__
-    return;  // a page has no X server, and loading libraries there ends the program
-#endif
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == NULL)
         return;

@@ -16,7 +16,7 @@ const puppeteer = require('puppeteer-core');
 const {serve, installDriver, replayData, chromiumArgs, CHROMIUM} = require('./replay');
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
-const MODE_TITLE = 2;
+const MODE_TITLE = 2, MODE_PAUSE = 3;
 
 let failures = 0;
 function check(ok, what) {
@@ -65,38 +65,58 @@ async function main() {
     check(await comes('Module.zarvell.audibleCalls > 0'),
           'the music\'s audio callback runs, and mixes sound, after the first key');
 
-    // Hidden in level one: the game stands still, then goes on where it was.
+    // Leaving the page in level one: the game goes into its own pause, as on
+    // the desktop, and p goes on from there; the run must still replay.
+    const paused = `Module.HEAP32[Module._mode >> 2] === ${MODE_PAUSE}`;
+    const resume = async () => {
+      const frame = await page.evaluate(() => zarvellDriver.frame);
+      await page.keyboard.down('p');
+      const goes = await comes(`zarvellDriver.frame > ${frame} || zarvellDriver.level > 1`);
+      await page.keyboard.up('p');
+      return goes;
+    };
     await game('zarvellDriver.level === 1 && zarvellDriver.frame >= 300');
-    for (const [name, leave, back] of [
-      ['hidden', () => {
-        Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
-        document.dispatchEvent(new Event('visibilitychange'));
-      }, () => {
-        delete document.hidden;
-        document.dispatchEvent(new Event('visibilitychange'));
-      }],
-      ['without the focus', () => window.dispatchEvent(new Event('blur')),
-       () => window.dispatchEvent(new Event('focus'))],
-    ]) {
-      await page.evaluate(leave);
-      await game('Module.zarvell.pendingWake !== null');
-      const held = await page.evaluate(() => new Promise(resolve => {
-        const Z = Module.zarvell, shown = Z.presents, clock = Z.now(), frame = zarvellDriver.frame;
-        // Twenty turns of the page's timers: the game must not move in any of them.
-        let turns = 0;
-        const look = () => {
-          if (++turns < 20 && Z.presents === shown) return setTimeout(look, 10);
-          resolve({moved: Z.presents - shown, clockMoved: Z.now() - clock, audio: Z.audio.state, frame});
-        };
-        look();
-      }));
-      check(held.moved === 0 && held.clockMoved === 0 && held.audio === 'suspended',
-            `the game pauses while the page is ${name} (frames shown ${held.moved}, clock moved ` +
-            `${held.clockMoved} ms, audio ${held.audio})`);
-      await page.evaluate(back);
-      check(await comes(`zarvellDriver.frame > ${held.frame} || zarvellDriver.level > 1`),
-            'and goes on when the page is back');
-    }
+
+    // Hidden: the game stands still altogether (a hidden page's timers are slowed).
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await game('Module.zarvell.pendingWake !== null');
+    const held = await page.evaluate(() => new Promise(resolve => {
+      const Z = Module.zarvell, shown = Z.presents, clock = Z.now();
+      // Twenty turns of the page's timers: the game must not move in any of them.
+      let turns = 0;
+      const look = () => {
+        if (++turns < 20 && Z.presents === shown) return setTimeout(look, 10);
+        resolve({moved: Z.presents - shown, clockMoved: Z.now() - clock, audio: Z.audio.state});
+      };
+      look();
+    }));
+    check(held.moved === 0 && held.clockMoved === 0 && held.audio === 'suspended',
+          `the game stands still while the page is hidden (frames shown ${held.moved}, clock moved ` +
+          `${held.clockMoved} ms, audio ${held.audio})`);
+    await page.evaluate(() => {
+      delete document.hidden;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    check(await comes(paused), 'shown again, the game is in its pause');
+    check(await resume(), 'and p goes on');
+
+    // Without the focus (another window in front): the game pauses itself at once.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    check(await comes(paused), 'without the focus, the game pauses');
+    const still = await page.evaluate(() => new Promise(resolve => {
+      const Z = Module.zarvell, shown = Z.presents, frame = zarvellDriver.frame;
+      const look = () => {
+        if (Z.presents < shown + 20) return setTimeout(look, 10);
+        resolve({frames: Z.presents - shown, played: zarvellDriver.frame - frame});
+      };
+      look();
+    }));
+    check(still.played === 0, `and plays no frame in ${still.frames} frames shown (played ${still.played})`);
+    await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+    check(await resume(), 'back, p goes on');
 
     await game('zarvellDriver.ended', 240000);
     const d = await page.evaluate(() => zarvellDriver);

@@ -65,7 +65,7 @@ function serve(folder) {
 
 // Runs in the page before the game: takes its frames as they are shown.
 function installDriver(data) {
-  const MODE_LEVEL = 0, MODE_INTRO = 1, MODE_TITLE = 2;
+  const MODE_LEVEL = 0, MODE_INTRO = 1, MODE_TITLE = 2, MODE_PAUSE = 3;
   const KEYS = [275, 276, 273, 274, 99];  // SDL 1.2 codes of right, left, up, down, c: the scripts' bits
   const d = window.zarvellDriver = {level: 0, frame: 0, frames: {}, locations: {}, checked: {1: 0, 2: 0, 3: 0},
                                     differing: {1: [], 2: [], 3: []}, prevMode: -1, seeded: {}, ended: false};
@@ -101,8 +101,9 @@ function installDriver(data) {
   function shown() {
     const mode = read('mode'), level = read('level');
     if (d.onShown) d.onShown(mode, d.prevMode);
-    if (d.prevMode === MODE_LEVEL) {
-      // The frame just shown was frame d.frame of level play.
+    if (d.prevMode === MODE_LEVEL && mode !== MODE_PAUSE) {
+      // The frame just shown was frame d.frame of level play (a frame that
+      // went into the pause as it began, when the player had left, was not).
       const want = data.hashes && data.hashes[d.level][d.frame];
       if (want !== undefined) {
         d.checked[d.level]++;
@@ -119,7 +120,7 @@ function installDriver(data) {
       M._srand(data.seeds[level]);
       d.seeded[level] = true;
     }
-    if (mode === MODE_LEVEL && d.prevMode !== MODE_LEVEL) {
+    if (mode === MODE_LEVEL && d.prevMode === MODE_INTRO) {
       d.level = level;
       d.frame = 0;
     }
