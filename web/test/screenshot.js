@@ -27,9 +27,9 @@ async function main() {
     await page.waitForFunction('Module.HEAP32[Module._mode >> 2] !== 2', {timeout: 60000});
     await page.keyboard.up('Enter');
     await page.waitForFunction('zarvellDriver.level === 1 && zarvellDriver.frame >= 250', {timeout: 60000, polling: 'raf'});
-    // Hidden, the game holds still for the picture.
+    // Without the focus the game goes into its pause and holds still for the picture.
     await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-    await page.waitForFunction('Module.zarvell.pendingWake !== null', {timeout: 60000});
+    await page.waitForFunction('Module.HEAP32[Module._mode >> 2] === 3', {timeout: 60000});
     await page.screenshot({path: file});
   } finally {
     await browser.close();
