@@ -254,7 +254,13 @@ window)
   start_game "$game" --windowed
   wait_for_window
   if runtime_scales; then
-    [ "$width" = 1280 ] && [ "$height" = 960 ] || fail "the window is ${width}x${height}, not 1280x960"
+    # The window opens at 640x480 and is given its size at once after.
+    deadline=$((SECONDS + 30))
+    until [ "$width" = 1280 ] && [ "$height" = 960 ]; do
+      [ $SECONDS -le $deadline ] || fail "the window is ${width}x${height}, not 1280x960"
+      sleep 0.1
+      wait_for_window
+    done
     xprop -id "$window" WM_NORMAL_HINTS | grep -q 'program specified maximum size: 640 by 480' &&
       fail "the window cannot be resized: $(xprop -id "$window" WM_NORMAL_HINTS)"
     wait_for_game_picture data/art/title.png 30
@@ -294,14 +300,19 @@ small)
   start_display 640x480x24
   start_window_manager
   start_game "$game" --windowed
-  wait_for_window
+  # The window opens at 640x480 and is given its size at once after.
+  deadline=$((SECONDS + 30))
+  while :; do
+    wait_for_window
+    frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -nE 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)/\1 \2 \3 \4/p')
+    read -r left right top bottom <<<"${frame:-0 0 0 0}"
+    [ "$top" -gt 0 ] && [ $((y - top)) -ge 0 ] && [ $((y + height + bottom)) -le 480 ] && [ $((x - left)) -ge 0 ] &&
+      [ $((x + width + right)) -le 640 ] && break
+    [ $SECONDS -le $deadline ] ||
+      fail "the window ${width}x${height} at $x,$y with its frame ($frame) does not fit the 640x480 screen"
+    sleep 0.1
+  done
   wait_for_game_picture data/art/title.png 30 0.06
-  frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -nE 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)/\1 \2 \3 \4/p')
-  read -r left right top bottom <<<"${frame:-0 0 0 0}"
-  [ "$top" -gt 0 ] || fail "openbox gave the window no title bar"
-  [ $((y - top)) -ge 0 ] && [ $((y + height + bottom)) -le 480 ] && [ $((x - left)) -ge 0 ] &&
-    [ $((x + width + right)) -le 640 ] ||
-    fail "the window ${width}x${height} at $x,$y with its frame ($frame) does not fit the 640x480 screen"
   quit_with_escape 1
   echo "--windowed on 640x480: ${width}x${height} at $x,$y, title bar of $top included, all on the screen"
   ;;
