@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what Zarvell 2 needs on Debian 12 and builds the game.
 # Usage: ./setup.sh            build the game in build/
-#        ./setup.sh --tests    also build the sanitizer build used by ./test.sh
+#        ./setup.sh --web      also build the browser version in build-web/
+#        ./setup.sh --tests    also build the sanitizer build used by ./test.sh,
+#                              and install what the browser test needs
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -22,6 +24,16 @@ packages=(
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
+# The browser version (web/): Debian's emscripten, and stb_image to read pictures there.
+web_packages=(emscripten libstb-dev)
+# Its test: Debian's Chromium, driven from Node (puppeteer-core, from npm).
+case "${1:-}" in
+  --web) packages+=("${web_packages[@]}") ;;
+  --tests)
+    packages+=("${web_packages[@]}" chromium)
+    command -v npm >/dev/null || packages+=(nodejs npm)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
   else
     echo "These packages are missing. Install them as root, then run this script again:"
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
@@ -47,4 +59,13 @@ cmake --build build -j"$jobs"
 if [ "${1:-}" = "--tests" ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARVELL2_SANITIZE=ON >/dev/null
   cmake --build build-sanitize -j"$jobs"
+fi
+
+if [ "${1:-}" = "--web" ]; then
+  web/build.sh
+fi
+
+if [ "${1:-}" = "--tests" ]; then
+  # The versions in web/package-lock.json, and never a browser of puppeteer's own.
+  (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -59,7 +59,10 @@ void zve_ReleaseFreeMemory()
     // pages back after such work keeps it level. It costs a millisecond or
     // two, once a build (behind the card) and once a music start (every 36
     // s); the frames in between allocate nothing.
+#ifndef __EMSCRIPTEN__
     malloc_trim(0);
+#endif
+    // A WebAssembly heap never shrinks: in the browser there is nothing to give back.
 }
 
 // Xlib calls this when the connection to the X server breaks (the server
