@@ -57,6 +57,72 @@ void SDL_Quit(void)
 {
 }
 
+void SDL_QuitSubSystem(Uint32 /*flags*/)
+{
+}
+
+const SDL_version* SDL_Linked_Version(void)
+{
+    static const SDL_version version = {SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL};
+    return &version;
+}
+
+// The page reads no gamepad: the browser version plays on the keyboard. SDL's
+// joystick calls answer as on a machine with no pad plugged in.
+int SDL_NumJoysticks(void)
+{
+    return 0;
+}
+
+SDL_Joystick* SDL_JoystickOpen(int /*index*/)
+{
+    SDL_SetError("no pad in the browser version");
+    return NULL;
+}
+
+void SDL_JoystickClose(SDL_Joystick* /*joystick*/)
+{
+}
+
+int SDL_JoystickEventState(int state)
+{
+    return state == SDL_QUERY ? SDL_IGNORE : state;
+}
+
+void SDL_JoystickUpdate(void)
+{
+}
+
+int SDL_JoystickNumAxes(SDL_Joystick* /*joystick*/)
+{
+    return 0;
+}
+
+int SDL_JoystickNumButtons(SDL_Joystick* /*joystick*/)
+{
+    return 0;
+}
+
+int SDL_JoystickNumHats(SDL_Joystick* /*joystick*/)
+{
+    return 0;
+}
+
+Sint16 SDL_JoystickGetAxis(SDL_Joystick* /*joystick*/, int /*axis*/)
+{
+    return 0;
+}
+
+Uint8 SDL_JoystickGetButton(SDL_Joystick* /*joystick*/, int /*button*/)
+{
+    return 0;
+}
+
+Uint8 SDL_JoystickGetHat(SDL_Joystick* /*joystick*/, int /*hat*/)
+{
+    return 0;
+}
+
 char* SDL_GetError(void)
 {
     return lastError;
