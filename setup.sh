@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest and Google Benchmark.
+# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest with GoogleMock and Google Benchmark.
 # End-to-end tests: a virtual X server, key presses and screenshots.
 # Art and music generator: Debian's Python with Pillow and numpy.
 # Memory checks: valgrind.
@@ -15,12 +15,19 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
-  libgtest-dev libbenchmark-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb xdotool imagemagick x11-utils
   python3 python3-pil python3-numpy
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
+# For the tests alone: Debian's own checks of the package, on a minimal Debian
+# made by debootstrap (autopkgtest, piuparts), and reprotest with what its
+# variations need (disorderfs, faketime, every locale) and diffoscope to show
+# what differs.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(debootstrap autopkgtest piuparts reprotest disorderfs faketime locales-all diffoscope-minimal)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
