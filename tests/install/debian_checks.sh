@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Debian's own checks of the package, on a minimal system of the release this
-# machine runs, made once with debootstrap from the mirror apt uses here:
-#   autopkgtest  the package's debian/tests, on a copy of that system;
-#   piuparts     installs the package there, purges it, and finds nothing left;
+# Debian's own checks of the package, on the minimal system of the release this
+# machine runs that debian_system.sh made in <work folder>/base:
+#   piuparts     installs the package in a copy of it, purges it, and finds nothing left;
+#   autopkgtest  runs the package's debian/tests in another copy;
 #   reprotest    builds the package twice, the second time with the build's
 #                surroundings varied, and finds the two alike bit for bit.
 # Each runs; the check fails if any of them fails. Everything runs in a mount
 # namespace of its own, so that no mount outlives the check, even one killed
-# outright; the work folder goes at the end, on failure and on interruption
-# too, and a leftover one from a run killed outright goes at the next start.
+# outright; the work folder goes at the end, on failure and on interruption too.
 # Needs root (a chroot); without root it says so and is skipped (status 77).
 # Usage: debian_checks.sh <version the build says> <folder with the built
 # packages> <work folder>, run from the source folder.
@@ -19,10 +18,10 @@ work=$(realpath -m "$3")
 source_dir=$(pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: debootstrap, autopkgtest's chroot and piuparts need root"
+  echo "SKIP: autopkgtest's chroot, piuparts and reprotest's variations need root"
   exit 77
 fi
-for tool in debootstrap autopkgtest piuparts reprotest disorderfs faketime unshare; do
+for tool in autopkgtest piuparts reprotest disorderfs faketime unshare; do
   command -v "$tool" >/dev/null || { echo "FAIL: no $tool here (./setup.sh --tests installs it)" >&2; exit 1; }
 done
 
@@ -58,20 +57,13 @@ fail() {
   exit 1
 }
 
-# A work folder from a run that was killed outright: its mounts died with its
-# namespace, so only files remain.
-if [ -e "$work" ]; then
-  ! findmnt -rn -o TARGET | grep -qF "$work/" || fail "something is mounted under $work from elsewhere; not touching it"
-  rm -rf "$work"
-fi
-mkdir -p "$work/tmp" || fail "cannot make $work"
+[ -d "$work/base" ] && [ -s "$work/release" ] || fail "no minimal system in $work: debian_system makes it"
+mkdir -p "$work/tmp" || fail "cannot make $work/tmp"
 
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=$packages/zarvell2_${version}_${arch}.deb
 [ -s "$deb" ] || fail "no $deb: package_build makes it"
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $suite" | head -n1)
-[ -n "$suite" ] && [ -n "$mirror" ] || fail "no mirror for '$suite' among apt's sources"
+{ read -r suite; read -r mirror; } <"$work/release"
 
 failed=()
 # Runs a tool with its output into $work/<name>.log; prints its verdict and time.
@@ -88,9 +80,6 @@ run() {
   fi
   return $status
 }
-
-run debootstrap debootstrap --variant=minbase "$suite" "$work/base" "$mirror" ||
-  fail "no minimal $suite system to test in"
 
 # piuparts copies the system for itself and mounts what it needs in its copy.
 run piuparts piuparts --existing-chroot="$work/base" --distribution="$suite" --mirror="$mirror" \
