@@ -1,4 +1,4 @@
-// Picture files: decoded once with SDL_image and kept, checked against the file on every read.
+// Picture files: PNG only, decoded once with SDL_image and kept, checked against the file on every read.
 #include "engine/picture.h"
 
 #include <SDL_image.h>
@@ -86,7 +86,7 @@ SDL_Surface* Copy(SDL_Surface* from)
     if (SDL_MUSTLOCK(from))
         SDL_LockSurface(from);
     const size_t rowBytes = (size_t)from->w * f->BytesPerPixel;
-    for (int y = 0; y < from->h; y++)
+    for (size_t y = 0; y < (size_t)from->h; y++)
         memcpy((Uint8*)copy->pixels + y * copy->pitch, (const Uint8*)from->pixels + y * from->pitch, rowBytes);
     if (SDL_MUSTLOCK(from))
         SDL_UnlockSurface(from);
@@ -168,33 +168,37 @@ FILE* OpenRegularFile(const char* path)
     return file;
 }
 
-// True when the file starts as a PNG whose header declares a size over the
+const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// True when the file is a PNG whose header declares a size within the
 // limits. A PNG says its size in its first chunk, IHDR: the width and height
 // as big-endian 32-bit numbers at bytes 16 and 20. A small file can declare a
 // huge picture (a 16000x16000 picture in one colour packs into some 50 KB)
-// that decodes into gigabytes. Leaves the file at its start.
-bool DeclaresHugePng(FILE* file)
+// that decodes into gigabytes. Anything that is not a PNG is refused too: the
+// game's pictures are all PNG, and every other format SDL_image knows (BMP,
+// GIF, PNM, TGA, ...) would be decoded at whatever size it declares, past
+// this check. Leaves the file at its start.
+bool IsPngOfAllowedSize(FILE* file)
 {
-    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char header[24];
     size_t got = fread(header, 1, sizeof header, file);
     rewind(file);
-    if (got < sizeof header || memcmp(header, SIGNATURE, 8) != 0 || memcmp(header + 12, "IHDR", 4) != 0)
+    if (got < sizeof header || memcmp(header, PNG_SIGNATURE, 8) != 0 || memcmp(header + 12, "IHDR", 4) != 0)
         return false;
     Uint32 width = (Uint32)header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
     Uint32 height = (Uint32)header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
-    return width > ZVE_PICTURE_MAX_SIDE || height > ZVE_PICTURE_MAX_SIDE ||
-           (Uint64)width * height > ZVE_PICTURE_MAX_PIXELS;
+    return width <= ZVE_PICTURE_MAX_SIDE && height <= ZVE_PICTURE_MAX_SIDE &&
+           (Uint64)width * height <= ZVE_PICTURE_MAX_PIXELS;
 }
 
-// Decodes the picture file at `path`, as IMG_Load does, if it is a regular
-// file of a size a picture may have; NULL otherwise.
+// Decodes the PNG file at `path` if it is a regular file holding a PNG of a
+// size a picture may have; NULL otherwise.
 SDL_Surface* Decode(const char* path)
 {
     FILE* file = OpenRegularFile(path);
     if (file == NULL)
         return NULL;
-    if (DeclaresHugePng(file)) {
+    if (!IsPngOfAllowedSize(file)) {
         fclose(file);
         return NULL;
     }
@@ -203,10 +207,11 @@ SDL_Surface* Decode(const char* path)
         fclose(file);
         return NULL;
     }
-    // As IMG_Load does: the content decides the format, and the name's
-    // extension is the hint for a format without a signature.
-    const char* extension = strrchr(path, '.');
-    return IMG_LoadTyped_RW(source, 1, extension ? (char*)extension + 1 : NULL);
+    // The PNG decoder alone, whatever the file is named: the content was
+    // checked to be PNG just above.
+    SDL_Surface* read = IMG_LoadPNG_RW(source);
+    SDL_RWclose(source);
+    return read;
 }
 
 }  // namespace

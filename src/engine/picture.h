@@ -11,11 +11,12 @@
 const Uint32 ZVE_PICTURE_MAX_SIDE = 8192;
 const Uint32 ZVE_PICTURE_MAX_PIXELS = 4096 * 4096;
 
-// Reads a picture file as IMG_Load does: a freshly made surface that the
-// caller owns and frees, or NULL when the file cannot be read as a picture.
+// Reads a PNG picture file: a freshly made surface that the caller owns and
+// frees, or NULL when the file cannot be read as a picture.
 // Only a regular file is opened: a FIFO, a device or a directory is refused
-// at once, without waiting on it. A PNG whose header declares a size over the
-// limits above is refused before any of it is decoded.
+// at once, without waiting on it. Only PNG content is decoded, whatever the
+// file's name: any other format is refused unread. A PNG whose header
+// declares a size over the limits above is refused before any of it is decoded.
 // A file read before and unchanged since (same device, inode, size and
 // modification and change times) is not decoded again: the caller gets a copy
 // of the picture decoded then, already converted as SDL_DisplayFormat does

@@ -53,13 +53,18 @@ int zve_Object::LoadFrame(int set, const char* path)
     // Counted before reading, so a picture that fails still takes its slot number.
     lastFrame[set]++;
 
+    SDL_Surface*& slot = frame[set * ZVE_FRAMES_PER_SET + lastFrame[set]];
+    // The slot's old picture goes whether or not the new one reads: a picture
+    // from the entry's earlier use would otherwise be drawn, and measured in
+    // every collision, in place of the one that failed.
+    SDL_FreeSurface(slot);
+    slot = NULL;
+
     SDL_Surface* read = zve_ReadPicture(path);
     if (read == NULL) {
         fprintf(stderr, ZVE_IMAGE_NOT_FOUND "%s)\n", path);
         return 0;
     }
-    SDL_Surface*& slot = frame[set * ZVE_FRAMES_PER_SET + lastFrame[set]];
-    SDL_FreeSurface(slot);
     // Converted once here so that the blit of every frame needs no conversion.
     slot = SDL_DisplayFormat(read);
     SDL_FreeSurface(read);
@@ -76,7 +81,7 @@ namespace {
 template <typename Pixel>
 bool HasPixelOf(SDL_Surface* image, Pixel value)
 {
-    for (int y = 0; y < image->h; y++) {
+    for (size_t y = 0; y < (size_t)image->h; y++) {
         const Pixel* row = (const Pixel*)((const Uint8*)image->pixels + y * image->pitch);
         for (int x = 0; x < image->w; x++)
             if (row[x] == value)
@@ -92,9 +97,9 @@ bool HasPixel24(SDL_Surface* image, Uint32 value)
         b0 = value, b1 = value >> 8, b2 = value >> 16;
     else
         b0 = value >> 16, b1 = value >> 8, b2 = value;
-    for (int y = 0; y < image->h; y++) {
+    for (size_t y = 0; y < (size_t)image->h; y++) {
         const Uint8* p = (const Uint8*)image->pixels + y * image->pitch;
-        const Uint8* end = p + 3 * image->w;
+        const Uint8* end = p + 3 * (size_t)image->w;
         for (; p < end; p += 3)
             if (p[0] == b0 && p[1] == b1 && p[2] == b2)
                 return true;

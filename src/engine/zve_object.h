@@ -43,7 +43,8 @@ public:
 
     // Loads the next frame of a set from a picture file, converted to the display
     // format. Returns 1 when a picture was stored, 0 when the set is full, the set
-    // number is out of range or the file cannot be read (the last prints a message).
+    // number is out of range or the file cannot be read (the last prints a message
+    // and leaves the slot empty, its earlier picture freed).
     int LoadFrame(int set, const char* path);
 
     // Advances the animation and blits the current frame onto zve_screen at (x, y):

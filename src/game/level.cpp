@@ -196,6 +196,9 @@ static void MoveAndDrawPass(const FrameWalk& walk)
 
 void Level()
 {
+    // A nested frame may complete the level itself (raising `level`); this
+    // call must not then complete it a second time and skip the next one.
+    const int levelPlayed = level;
     FrameWalk walk = {WALK_NONE, true, true};
 
     ReadKeysAndRise(walk);
@@ -224,7 +227,7 @@ void Level()
             restartLevel();
     }
 
-    if (location >= levelEnd) {
+    if (location >= levelEnd && level == levelPlayed) {
         level++;
         mode = MODE_INTRO;
     }

@@ -40,7 +40,10 @@ int ReadCommandLine(int argc, char** argv)
     // getopt's own messages name argv[0], which is the full path of the
     // installed program; ours name the command the player typed.
     opterr = 0;
-    optind = 1;
+    // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
+    // inside the cluster of letters where the last call stopped ("-hx" leaves
+    // it at the x), in an argv that may be gone.
+    optind = 0;
     int choice;
     while ((choice = getopt_long(argc, argv, "+wh", longOptions, NULL)) != -1) {
         switch (choice) {

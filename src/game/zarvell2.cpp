@@ -107,6 +107,13 @@ void Intro()
 {
     // After the end screen, the MODE_TITLE and level 0 that it left stand.
     bool playable = level >= 1 && level <= LEVELS;
+    if (!playable && level != LEVELS + 1) {
+        // No level and no end screen by that number: nothing to wait for, so
+        // back to the title, as after the end screen.
+        level = 0;
+        mode = MODE_TITLE;
+        return;
+    }
     LoadLevel(level);
     if (playable)
         mode = MODE_LEVEL;

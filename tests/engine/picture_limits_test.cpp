@@ -71,6 +71,18 @@ TEST(ReadPicture, ReadsRegularFilesUpTo8192PixelsASideAnd4096x4096InAllAndRefuse
         {"a picture a row of pixels too many", "more.png", [] { WriteGreyPng("more.png", 4096, 4097); }, 0, 0},
         {"30 KB that declare 16000x16000", "bomb.png", [] { WriteDeclaredHugePicture("bomb.png", 16000, 16000); }, 0, 0},
         {"no file", "missing.png", [] {}, 0, 0},
+        // Only PNG is decoded: any other format would be decoded at whatever
+        // size it declares.
+        {"a 1 KB BMP that declares 16000x16000", "bmp.png",
+         [] { WriteBytes("bmp.png", DeclaredHugeOtherFormat(BMP_RLE8, 16000, 16000)); }, 0, 0},
+        {"a GIF that declares 16000x16000", "gif.png",
+         [] { WriteBytes("gif.png", DeclaredHugeOtherFormat(GIF, 16000, 16000)); }, 0, 0},
+        {"a PNM that declares 16000x16000", "pnm.png",
+         [] { WriteBytes("pnm.png", DeclaredHugeOtherFormat(PNM, 16000, 16000)); }, 0, 0},
+        {"a TGA that declares 16000x16000", "tga.png",
+         [] { WriteBytes("tga.png", DeclaredHugeOtherFormat(TGA, 16000, 16000)); }, 0, 0},
+        {"a small BMP of 30x20", "small-bmp.png",
+         [] { WriteBytes("small-bmp.png", DeclaredHugeOtherFormat(BMP_RLE8, 30, 20)); }, 0, 0},
         {"a folder", "folder.png", [] { fs::create_directory("folder.png"); }, 0, 0},
         {"a device", "zero.png", [] { fs::create_symlink("/dev/zero", "zero.png"); }, 0, 0},
         {"a FIFO", "fifo.png", [&fifo] { fifo.reset(new FifoWithPicture("fifo.png")); }, 0, 0},

@@ -6,6 +6,7 @@
 
 #include "engine/zve_object.h"
 #include "fixtures.h"
+#include "png_writer.h"
 #include "globals.h"
 
 namespace {
@@ -13,13 +14,14 @@ namespace {
 // A picture whose left half is the key colour (255, 0, 128) and right half green.
 void WriteKeyedPicture(const std::string& file, int w, int h)
 {
-    WritePicture(file, w, h, 0, 200, 0);
-    SDL_Surface* picture = SDL_LoadBMP(file.c_str());
-    ASSERT_NE(picture, nullptr);
-    SDL_Rect left = {0, 0, (Uint16)(w / 2), (Uint16)h};
-    SDL_FillRect(picture, &left, SDL_MapRGB(picture->format, 255, 0, 128));
-    SDL_SaveBMP(picture, file.c_str());
-    SDL_FreeSurface(picture);
+    ASSERT_TRUE(WritePng(file, w, h, 3, [w](int, Uint8* p) {
+        for (int x = 0; x < w; x++) {
+            bool left = x < w / 2;
+            p[3 * x] = left ? 255 : 0;
+            p[3 * x + 1] = left ? 0 : 200;
+            p[3 * x + 2] = left ? 128 : 0;
+        }
+    }));
 }
 
 class GameObject : public ::testing::Test
@@ -114,6 +116,31 @@ TEST_F(GameObject, UnreadablePictureIsReportedAndStillCountsAsAFrame)
                   std::string(ZVE_IMAGE_NOT_FOUND) + c.path + ")\n");
         EXPECT_EQ(o.GetLastFrame(2), before + 1);
         EXPECT_EQ(o.GetFrame(2, before + 1), nullptr);
+    }
+}
+
+// An entry used again, as the level tables are: when the new picture cannot
+// be read, the picture of the entry's earlier use must not show through,
+// neither drawn nor measured.
+TEST_F(GameObject, AFailedLoadIntoAUsedSlotLeavesItEmpty)
+{
+    WriteText("not-a-picture.png", "text");
+    for (const char* path : {"missing.png", "not-a-picture.png"}) {
+        o.SetExists(true);
+        ASSERT_EQ(o.LoadFrame(0, "c.png"), 1);
+        o.SetExists(true);
+        o.SetType(TYPE_RIGHT);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(o.LoadFrame(0, path), 0);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(o.GetFrame(0, 0), nullptr) << path;
+        EXPECT_EQ(o.GetWidth(), 0) << path;
+        EXPECT_EQ(o.GetHeight(), 0) << path;
+        ClearScreen();
+        o.Draw();
+        Uint8 r, g, b;
+        ScreenPixel(5, 5, r, g, b);
+        EXPECT_EQ(r + g + b, 0) << path << ": the old picture was drawn";
     }
 }
 

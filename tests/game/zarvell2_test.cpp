@@ -7,7 +7,10 @@
 #include "fixtures.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "game/rules.h"
 #include "keys.h"
+#include "levels/levels.h"
+#include "levelstart.h"
 
 namespace {
 
@@ -223,7 +226,10 @@ TEST_F(FrameLoop, IntroBuildsTheCurrentLevelOrShowsTheEndScreen)
         {2, MODE_LEVEL, 2, 15670},
         {3, MODE_LEVEL, 3, 11143},
         {4, MODE_TITLE, 0, -1},   // the end screen; Enter is held, so it leaves at once
-        {5, MODE_INTRO, 5, -1},   // nothing to do
+        // No such level: back to the title instead of waiting there for ever.
+        {5, MODE_TITLE, 0, -1},
+        {0, MODE_TITLE, 0, -1},
+        {-1, MODE_TITLE, 0, -1},
     };
     for (const IntroCase& c : cases) {
         ResetGame();
@@ -238,6 +244,47 @@ TEST_F(FrameLoop, IntroBuildsTheCurrentLevelOrShowsTheEndScreen)
         EXPECT_EQ(mode, c.modeAfter) << "level " << c.level;
         EXPECT_EQ(level, c.levelAfter) << "level " << c.level;
         EXPECT_EQ(levelEnd, c.levelEndAfter) << "level " << c.level;
+    }
+}
+
+struct CompletionCase
+{
+    int level;            // the level completed
+    int levelEnd;         // the end of the next one, once built; -1 for the end screen
+};
+
+// The frame that completes a level runs late, so its object pass opens a
+// nested frame, and that nested frame walks the last step and completes the
+// level. The late frame around it must not complete the level again: the
+// game goes on to the next level, or to the end screen after level three.
+TEST_F(FrameLoop, ALateFrameAtTheEndOfALevelMovesOnByOneLevel)
+{
+    const CompletionCase cases[] = {{1, 15670}, {2, 11143}, {3, -1}};
+    for (const CompletionCase& c : cases) {
+        FakeClock clock;
+        StartLevelFresh(c.level, 1);
+        location = levelEnd - SCROLL_STEP;
+        HoldOnly({SDLK_RIGHT});
+        startTime = clock.Now() - 31;  // late from its start
+        Level();
+        EXPECT_EQ(level, c.level + 1) << "completing level " << c.level;
+        EXPECT_EQ(mode, MODE_INTRO) << "completing level " << c.level;
+
+        // The next frame builds the next level, or shows the end screen,
+        // which Enter leaves for the title.
+        HoldOnly({SDLK_RIGHT, SDLK_RETURN});
+        MainLoop();
+        if (c.levelEnd > 0) {
+            EXPECT_EQ(mode, MODE_LEVEL) << "after level " << c.level;
+            EXPECT_EQ(level, c.level + 1) << "after level " << c.level;
+            EXPECT_EQ(levelEnd, c.levelEnd) << "after level " << c.level;
+            EXPECT_EQ(location, 0) << "after level " << c.level;
+        } else {
+            EXPECT_EQ(mode, MODE_TITLE) << "after level " << c.level;
+            EXPECT_EQ(level, 0) << "after level " << c.level;
+        }
+        ReleaseAllKeys();
+        ResetGame();
     }
 }
 

@@ -177,6 +177,11 @@ std::vector<Case> PictureCases()
             make(data + ART + name);
         };
     };
+    auto other = [](const char* name, OtherFormat format) {
+        return [name, format](const std::string& data) {
+            WriteBytes(data + ART + name, DeclaredHugeOtherFormat(format, 16000, 16000));
+        };
+    };
     auto withMemory = [](Case c) {
         c.maxResidentMB = PICTURE_BOMB_MB;
         return c;
@@ -232,6 +237,17 @@ std::vector<Case> PictureCases()
         {"platform that declares 8193x1 pixels",
          [](const std::string& data) { WriteDeclaredHugePicture(data + ART + "lvl1_g2.png", 8193, 1); },
          {{ERR, ImageMessage("data/art/lvl1_g2.png"), PerBuild(1)}}},
+        // Other formats named as pictures, each small and declaring a huge
+        // picture: only PNG is decoded, so each is refused unread.
+        withMemory({"sheller that is a 1 KB BMP declaring 16000x16000 pixels",
+                    other("sheller-left_walking-1.png", BMP_RLE8),
+                    {{ERR, ImageMessage("data/art/sheller-left_walking-1.png"), PerBuild(LEVEL_ONE_SHELLERS)}}}),
+        withMemory({"title that is a GIF declaring 16000x16000 pixels", other("title.png", GIF),
+                    {{ERR, ImageMessage("data/art/title.png"), Exactly(TITLE_FRAMES)}}}),
+        withMemory({"platform that is a PNM declaring 16000x16000 pixels", other("lvl1_g2.png", PNM),
+                    {{ERR, ImageMessage("data/art/lvl1_g2.png"), PerBuild(1)}}}),
+        withMemory({"sky that is a TGA declaring 16000x16000 pixels", other("sky-right_all-1.png", TGA),
+                    {{ERR, ImageMessage("data/art/sky-right_all-1.png"), PerBuild(1)}}}),
         // The largest picture read: drawn clipped at the top left of the
         // screen on every frame of level play.
         {"sky of 4096x4096 pixels",

@@ -10,54 +10,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 
 void Truncate(const std::string& file, size_t keep)
 {
     std::vector<Uint8> bytes = ReadBytes(file);
     bytes.resize(std::min(keep, bytes.size()));
     WriteBytes(file, bytes);
-}
-
-bool WritePngAs(const std::string& file, int w, int h, PngFormat format, const std::function<void(int, Uint8*)>& row,
-                const std::vector<SDL_Color>& palette)
-{
-    FILE* out = fopen(file.c_str(), "wb");
-    if (out == NULL)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, out);
-        png_set_compression_level(png, format.bitDepth == 1 ? 9 : 1);
-        png_set_IHDR(png, info, w, h, format.bitDepth, format.colorType,
-                     format.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        std::vector<png_color> colours;
-        for (const SDL_Color& c : palette)
-            colours.push_back({c.r, c.g, c.b});
-        if (format.colorType == PNG_COLOR_TYPE_PALETTE)
-            png_set_PLTE(png, info, colours.data(), (int)colours.size());
-        png_write_info(png, info);
-        std::vector<Uint8> pixels(png_get_rowbytes(png, info));
-        // Sixteen-bit samples are written as given, most significant byte first.
-        int passes = png_set_interlace_handling(png);
-        for (int pass = 0; pass < passes; pass++)
-            for (int y = 0; y < h; y++) {
-                row(y, pixels.data());
-                png_write_row(png, pixels.data());
-            }
-        png_write_end(png, NULL);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    fclose(out);
-    return ok;
-}
-
-bool WritePng(const std::string& file, int w, int h, int channels, const std::function<void(int, Uint8*)>& row)
-{
-    return WritePngAs(file, w, h, {channels == 4 ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, 8, false}, row);
 }
 
 // A picture bigger than any screen, in one colour.
@@ -78,6 +37,63 @@ void WriteDeclaredHugePicture(const std::string& file, int width, int height)
 {
     ASSERT_TRUE(WritePngAs(file, width, height, {PNG_COLOR_TYPE_GRAY, 1, false},
                            [width](int, Uint8* p) { memset(p, 0, (width + 7) / 8); }));
+}
+
+std::vector<Uint8> DeclaredHugeOtherFormat(OtherFormat format, Uint16 width, Uint16 height)
+{
+    std::vector<Uint8> b;
+    switch (format) {
+    case BMP_RLE8:
+        // File header, the 40-byte info header, 256 palette entries, and the
+        // run-length data: nothing but "end of bitmap".
+        b = {'B', 'M'};
+        Put32(b, 1080);
+        Put32(b, 0);
+        Put32(b, 14 + 40 + 1024);
+        Put32(b, 40);
+        Put32(b, width);
+        Put32(b, height);
+        Put16(b, 1);     // planes
+        Put16(b, 8);     // bits a pixel
+        Put32(b, 1);     // BI_RLE8
+        Put32(b, 2);     // size of the pixel data
+        Put32(b, 2835);  // 72 dpi, both ways
+        Put32(b, 2835);
+        Put32(b, 256);   // palette entries used
+        Put32(b, 0);
+        b.resize(b.size() + 1024, 0x80);
+        b.push_back(0);
+        b.push_back(1);
+        break;
+    case GIF:
+        // A screen and one image of that size, two colours, and LZW data
+        // that holds a clear code and the end code alone.
+        b = {'G', 'I', 'F', '8', '9', 'a'};
+        Put16(b, width);
+        Put16(b, height);
+        b.insert(b.end(), {0xF0, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C});
+        Put16(b, 0);
+        Put16(b, 0);
+        Put16(b, width);
+        Put16(b, height);
+        b.insert(b.end(), {0, 2, 1, 0x2C, 0, 0x3B});
+        break;
+    case PNM: {
+        std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        b.assign(header.begin(), header.end());
+        b.resize(b.size() + 64, 0x55);
+        break;
+    }
+    case TGA:
+        // Run-length true colour, 24 bits a pixel, top-left origin, then one
+        // run packet of 128 pixels.
+        b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        Put16(b, width);
+        Put16(b, height);
+        b.insert(b.end(), {24, 0x20, 0xFF, 40, 90, 200});
+        break;
+    }
+    return b;
 }
 
 // The picture as an artist might export it with transparency instead of the

@@ -11,6 +11,7 @@
 
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "png_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -53,11 +54,13 @@ static void MakeParent(const std::string& file)
 void WritePicture(const std::string& file, int w, int h, Uint8 r, Uint8 g, Uint8 b)
 {
     MakeParent(file);
-    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    ASSERT_NE(picture, nullptr);
-    SDL_FillRect(picture, NULL, SDL_MapRGB(picture->format, r, g, b));
-    ASSERT_EQ(SDL_SaveBMP(picture, file.c_str()), 0) << file;
-    SDL_FreeSurface(picture);
+    ASSERT_TRUE(WritePng(file, w, h, 3, [w, r, g, b](int, Uint8* p) {
+        for (int x = 0; x < w; x++) {
+            p[3 * x] = r;
+            p[3 * x + 1] = g;
+            p[3 * x + 2] = b;
+        }
+    })) << file;
 }
 
 void WriteText(const std::string& file, const std::string& text)

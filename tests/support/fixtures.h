@@ -31,8 +31,7 @@ public:
     ~TestObject();
 };
 
-// Writes a w x h picture filled with one colour (a BMP under whatever name is
-// given: the picture loader goes by content). Creates missing folders.
+// Writes a w x h PNG picture filled with one colour. Creates missing folders.
 void WritePicture(const std::string& file, int w, int h, Uint8 r = 40, Uint8 g = 90, Uint8 b = 200);
 
 // Writes a text file, creating missing folders.
