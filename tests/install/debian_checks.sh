@@ -37,10 +37,18 @@ unmount_work() {
   done
 }
 
+# Ends process $1 and every process under it, the deepest first.
+end_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do end_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null
+}
+
+tool_pid=""
 cleanup() {
   trap - EXIT INT TERM
-  # Whatever a tool left running in its chroot goes first.
-  pkill -KILL -P $$ 2>/dev/null
+  # A tool still running goes first, with everything it started.
+  [ -n "$tool_pid" ] && end_tree "$tool_pid"
   unmount_work
   if findmnt -rn -o TARGET | grep -qF "$work/"; then
     echo "FAIL: something stays mounted under $work; it is left as it is" >&2
@@ -67,10 +75,15 @@ deb=$packages/zarvell2_${version}_${arch}.deb
 
 failed=()
 # Runs a tool with its output into $work/<name>.log; prints its verdict and time.
+# It is waited for in the background, so that an interruption is handled at
+# once rather than when the tool ends.
 run() {
   local name=$1 start=$SECONDS status=0
   shift
-  "$@" >"$work/$name.log" 2>&1 || status=$?
+  "$@" >"$work/$name.log" 2>&1 &
+  tool_pid=$!
+  wait "$tool_pid" || status=$?
+  tool_pid=""
   if [ $status -eq 0 ]; then
     echo "$name: passed, $((SECONDS - start)) s"
   else

@@ -42,9 +42,19 @@ if [ -z "${ZARVELL2_OWN_MOUNTS:-}" ]; then
 fi
 command -v debootstrap >/dev/null || fail "no debootstrap here (./setup.sh --tests installs it)"
 
+# Ends process $1 and every process under it, the deepest first.
+end_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do end_tree "$child"; done
+  kill -KILL "$1" 2>/dev/null
+}
+
 made=""
+debootstrap_pid=""
 cleanup() {
   trap - EXIT INT TERM
+  # debootstrap, if still at work, goes first with everything it started.
+  [ -n "$debootstrap_pid" ] && end_tree "$debootstrap_pid"
   [ -n "$made" ] && return
   findmnt -rn -o TARGET | grep -F "$work/" | sort -r | while IFS= read -r m; do umount -l "$m"; done
   remove_work
@@ -59,8 +69,13 @@ suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
 mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' "Release: $suite" | head -n1)
 [ -n "$suite" ] && [ -n "$mirror" ] || fail "no mirror for '$suite' among apt's sources"
 start=$SECONDS
-debootstrap --variant=minbase "$suite" "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
+# Waited for in the background, so that an interruption is handled at once.
+debootstrap --variant=minbase "$suite" "$work/base" "$mirror" >"$work/debootstrap.log" 2>&1 &
+debootstrap_pid=$!
+status=0
+wait "$debootstrap_pid" || status=$?
+debootstrap_pid=""
+[ $status -eq 0 ] || { tail -n 30 "$work/debootstrap.log" >&2; fail "debootstrap failed"; }
 printf '%s\n%s\n' "$suite" "$mirror" >"$work/release"
 made=yes
 echo "debootstrap --variant=minbase $suite from $mirror: passed, $((SECONDS - start)) s"
