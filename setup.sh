@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest with GoogleMock and Google Benchmark.
-# End-to-end tests: a virtual X server, key presses and screenshots.
+# End-to-end tests: a virtual X server, key presses and screenshots, a real
+# window manager, and the pointer's image (XFixes).
 # Art and music generator: Debian's Python with Pillow and numpy.
 # Memory checks: valgrind.
 # The Debian package (debian/, dpkg-buildpackage) and its tests: debhelper,
@@ -16,7 +17,7 @@ packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox libxfixes-dev
   python3 python3-pil python3-numpy
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git

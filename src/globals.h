@@ -31,6 +31,7 @@ extern int jumpingHeight;               // pixels risen in the current jump
 extern int location;                    // pixels the level has scrolled
 extern int levelEnd;                    // the location at which the level is complete
 extern Uint32 startTime;                // tick count at which the current frame began
+extern bool pauseKeyDown;               // p was down when last looked at: a press acts once
 
 // ---- Command line (src/game/options.cpp) ----
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "engine/display.h"
 #include "engine/tools.h"
 
 SDL_Surface* zve_screen = NULL;
@@ -42,6 +43,9 @@ void zve_PrepareEnvironment()
     OpenStandardStreams();
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    // The window's class, which desktops match with the menu entry's
+    // StartupWMClass, whatever the program file is called.
+    setenv("SDL_VIDEO_X11_WMCLASS", "zarvell2", 0);
 }
 
 void zve_ReleaseFreeMemory()
@@ -110,6 +114,59 @@ static void LeaveSignalsToTheSystem()
     }
 }
 
+// With no display at all (DISPLAY and WAYLAND_DISPLAY unset, as over ssh),
+// SDL falls back by itself on a video driver that shows nothing: SDL2's
+// off-screen one, or classic SDL 1.2's drawing in text (caca, aalib) with no
+// terminal to draw in. The game would then run unseen, with no way to quit.
+// Such a driver is only right when asked for by name, as the tests do with "dummy".
+static bool ShowsNothingUnasked()
+{
+    char driver[32];
+    if (SDL_VideoDriverName(driver, sizeof driver) == NULL)
+        return false;
+    bool offScreen = strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0;
+    bool inText = strcmp(driver, "caca") == 0 || strcmp(driver, "aalib") == 0;
+    if (!offScreen && !(inText && !isatty(STDOUT_FILENO)))
+        return false;
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (asked != NULL && strcmp(asked, driver) == 0)
+        return false;
+    SDL_SetError("no display to show the game on (DISPLAY and WAYLAND_DISPLAY are %s); SDL chose its \"%s\" "
+                 "video driver, which shows nothing here",
+                 getenv("DISPLAY") == NULL && getenv("WAYLAND_DISPLAY") == NULL ? "not set" : "set but unused",
+                 driver);
+    return true;
+}
+
+// The events the game cares about, noted as SDL queues them: the game reads
+// the keyboard as states, so no event is kept in the queue.
+static bool quitAsked = false;
+static bool focusLost = false;
+static bool switchAsked = false;
+static bool wentDown[SDLK_LAST];   // a press of the key was queued since it was last asked about
+
+static int SDLCALL NoteEvent(const SDL_Event* event)
+{
+    switch (event->type) {
+    case SDL_QUIT:
+        quitAsked = true;
+        break;
+    case SDL_ACTIVEEVENT:
+        if (!event->active.gain && (event->active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)))
+            focusLost = true;
+        break;
+    case SDL_KEYDOWN:
+        if (event->key.keysym.sym == SDLK_RETURN && (event->key.keysym.mod & KMOD_ALT))
+            switchAsked = true;
+        else if (event->key.keysym.sym > 0 && event->key.keysym.sym < SDLK_LAST)
+            wentDown[event->key.keysym.sym] = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 {
     srand(time(NULL));
@@ -124,15 +181,28 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         exit(1);
     }
 
+    if (ShowsNothingUnasked()) {
+        fputs(ZVE_INIT_FAILED, stderr);
+        PrintSDLReason();
+        SDL_Quit();
+        exit(1);
+    }
+
     WatchForLostDisplay();
     LeaveSignalsToTheSystem();
 
     SDL_WM_SetCaption(caption, NULL);
+    zve_SetIcon();
     atexit(SDL_Quit);
 
     Uint32 flags = SDL_DOUBLEBUF;
     if (windowed == 0)
         flags |= SDL_FULLSCREEN;
+    // Resizable from the start, so that the window manager frames it as such
+    // at once (a resize handle changes the frame); the game never answers a
+    // resize with a new mode, so the runtime scales its picture instead.
+    if (zve_RuntimeScales())
+        flags |= SDL_RESIZABLE;
     zve_screen = SDL_SetVideoMode(width, height, bpp, flags);
 
     if (zve_screen == NULL) {
@@ -140,25 +210,59 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
         PrintSDLReason();
         exit(1);
     }
+    zve_DisplayOpened(windowed == 0);
+    SDL_SetEventFilter(NoteEvent);
 }
 
 bool CheckKey(int key)
 {
     SDL_PumpEvents();
+    if (switchAsked) {
+        switchAsked = false;
+        zve_ToggleFullScreen();
+    }
     if (key < 0 || key >= SDLK_LAST)
         return false;
-    return SDL_GetKeyState(NULL)[key] != 0;
+    const Uint8* keys = SDL_GetKeyState(NULL);
+    if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
+        return false;
+    return keys[key] != 0;
+}
+
+// Notes whatever is still queued: events put there directly (SDL_PushEvent),
+// which pass no filter.
+static void NoteQueuedEvents()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
+        NoteEvent(&event);
 }
 
 bool zve_QuitRequested()
 {
-    SDL_PumpEvents();
-    bool quit = false;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
-        if (event.type == SDL_QUIT)
-            quit = true;
-    return quit;
+    NoteQueuedEvents();
+    bool asked = quitAsked;
+    quitAsked = false;
+    return asked;
+}
+
+bool zve_KeyWentDown(int key)
+{
+    NoteQueuedEvents();
+    if (key <= 0 || key >= SDLK_LAST)
+        return false;
+    bool down = wentDown[key];
+    wentDown[key] = false;
+    return down;
+}
+
+bool zve_FocusLost()
+{
+    NoteQueuedEvents();
+    bool lost = focusLost;
+    focusLost = false;
+    return lost;
 }
 
 bool CollisionObjects(const zve_Object& first, const zve_Object& second)

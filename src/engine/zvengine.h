@@ -11,6 +11,8 @@
 extern SDL_Surface* zve_screen;         // the display surface; null until zve_Init sets it
 extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
 extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
+extern int zve_windowScale;             // the window's size in whole multiples of the picture; 0: the most that fit
+extern const char* zve_iconFile;        // the picture zve_Init gives the window as its icon; none if null
 
 // Address that the start-up failure messages ask players to write to.
 #define ZVE_SUPPORT_ADDRESS "support@zarvell2.example"
@@ -33,17 +35,54 @@ void zve_PrepareEnvironment();
 // frees big blocks: a level build, a start of the music.
 void zve_ReleaseFreeMemory();
 
-// Seeds rand, starts SDL and opens the display. Returns only on success; on
-// failure it prints a message and ends the program with status 1.
+// Seeds rand, starts SDL and opens the display: full screen, or a window
+// (windowed != 0) sized to the desktop that the player can resize, where the
+// runtime can scale the picture (sdl12-compat; classic SDL 1.2 keeps 640x480).
+// The pointer is hidden in full screen; the window gets zve_iconFile as its
+// icon. Returns only on success; on failure, or when SDL chose by itself a
+// video driver that shows nothing (no display at all), it prints a message
+// and ends the program with status 1.
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
 // True while the key is down. Codes outside SDL's key table read false.
+// Enter with Alt held is the switch between full screen and a window, not
+// Enter. A switch the player has asked for (Alt+Enter) is made here, between
+// two reads of the keys, wherever the game is reading them.
 bool CheckKey(int key);
 
+// Events. The game reads the keyboard as states; of SDL's events the engine
+// notes only these, as SDL queues them, and keeps none in the queue.
+
 // True when the player has asked to close the window since the last call.
-// Takes every waiting event off SDL's queue on the way: the game reads the
-// keyboard as states, never as events, so nothing else there is wanted.
 bool zve_QuitRequested();
+
+// True when the key has been pressed (a key-down event) since the last call
+// for that key, even if it is up again now: a press shorter than a late frame
+// still counts.
+bool zve_KeyWentDown(int key);
+
+// True when the game has lost the keyboard focus, or been minimised, since
+// the last call.
+bool zve_FocusLost();
+
+// ---- The display on the desktop (src/engine/display.cpp) ----
+
+// The smallest window the game opens or lets the player make.
+const int ZVE_SMALLEST_WINDOW_W = 320;
+const int ZVE_SMALLEST_WINDOW_H = 240;
+
+// The window's size, w x h, for room of roomW x roomH (the desktop's usable
+// area less the window's frame): `scale` times 640x480 if scale > 0; else the
+// largest whole multiple that fits; on a screen too small for even 640x480,
+// the largest 4:3 size that fits; never below the smallest window.
+void zve_WindowSize(int roomW, int roomH, int scale, int& w, int& h);
+
+// True while the game has the whole screen; false in a window.
+bool zve_FullScreen();
+
+// Switches between full screen and a window, keeping everything drawn and
+// all of the game's state; does nothing where the runtime cannot switch.
+void zve_ToggleFullScreen();
 
 // True when the current frames of the two objects overlap (touching counts).
 bool CollisionObjects(const zve_Object& first, const zve_Object& second);

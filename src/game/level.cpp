@@ -64,7 +64,7 @@ static void ReadKeysAndRise(FrameWalk& walk)
         jumping = true;
         jumpingHeight = 0;
     }
-    if (CheckKey(KEY_PAUSE))
+    if (PausePressed())
         mode = MODE_PAUSE;
     if (CheckKey(KEY_MUSIC_OFF))
         playMusic = false;

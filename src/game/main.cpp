@@ -11,6 +11,7 @@ int main(int argc, char** argv)
         return status;
     zve_PrepareEnvironment();
     OpenAudio();
+    zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
     mode = MODE_TITLE;
     for (;;)

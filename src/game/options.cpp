@@ -2,6 +2,7 @@
 #include "game/options.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 
@@ -13,25 +14,31 @@
 
 bool windowed = false;
 
+// Larger windows than 5120x3840 fit no screen made yet.
+static const int MAX_WINDOW_SCALE = 8;
+
 static const char* const USAGE =
     "Usage: zarvell2 [OPTION]...\n"
     "Play Zarvell 2, a side-scrolling platform game, full screen at 640x480.\n"
     "\n"
-    "  -w, --windowed   play in a 640x480 window; its close button quits\n"
+    "  -w, --windowed   play in a window, as large as whole multiples of 640x480\n"
+    "                   fit the screen; it can be resized, and its close button quits\n"
+    "      --scale N    play in a window N times 640x480 (N from 1 to 8)\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
     "Keys: Enter starts, the arrows walk and jump, down ends a jump early,\n"
     "p pauses, m turns the music off, c held makes the shellers harmless,\n"
-    "Escape quits.\n"
+    "Alt+Enter switches between full screen and a window, Escape quits.\n"
     "\n"
     "Report bugs to <support@zarvell2.example>.\n";
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256 };
+    enum { OPTION_VERSION = 256, OPTION_SCALE };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
+        {"scale", required_argument, NULL, OPTION_SCALE},
         {"help", no_argument, NULL, 'h'},
         {"version", no_argument, NULL, OPTION_VERSION},
         {NULL, 0, NULL, 0},
@@ -56,12 +63,27 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_VERSION:
             printf("zarvell2 %s\n", ZARVELL2_VERSION);
             return 0;
+        case OPTION_SCALE: {
+            char* end;
+            long scale = strtol(optarg, &end, 10);
+            if (end == optarg || *end != '\0' || scale < 1 || scale > MAX_WINDOW_SCALE) {
+                fprintf(stderr, "zarvell2: --scale takes a whole number from 1 to %d, not '%s'\n", MAX_WINDOW_SCALE,
+                        optarg);
+                fputs(USAGE, stderr);
+                return 2;
+            }
+            zve_windowScale = (int)scale;
+            windowed = true;
+            break;
+        }
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
             const char* given = argv[optind - 1];
             if (optopt == 0)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
+            else if (optopt == OPTION_SCALE)
+                fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
             else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else

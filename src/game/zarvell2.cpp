@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/zvengine.h"
+#include "game/rules.h"
 #include "globals.h"
 #include "levels/levels.h"
 #include "sound/playsound.h"
@@ -24,6 +25,8 @@ int numObjects = 0;
 zve_Object player;
 zve_Object background;
 zve_Object kiwis;
+
+bool pauseKeyDown = false;
 
 bool playMusic = false;
 Uint32 musicTicks = 0;
@@ -56,9 +59,24 @@ bool MusicDue(Uint32 lastStart, Uint32 now)
     return lastStart == 0 || now - lastStart > MUSIC_PERIOD;
 }
 
+bool PausePressed()
+{
+    bool down = CheckKey(KEY_PAUSE);
+    // A press seen as an event counts even when it began and ended within one
+    // late frame, which reading the key's state alone would miss.
+    bool pressed = zve_KeyWentDown(KEY_PAUSE) || (down && !pauseKeyDown);
+    pauseKeyDown = down;
+    return pressed;
+}
+
 void MainLoop()
 {
     startTime = zve_GetTicks();
+
+    // A player who turns to another window, or minimises the game, finds the
+    // level where it was left.
+    if (zve_FocusLost() && mode == MODE_LEVEL)
+        mode = MODE_PAUSE;
 
     if (playMusic && MusicDue(musicTicks, zve_GetTicks())) {
         // Set before trying, so a failed start is tried again only 36 s later.
@@ -80,8 +98,16 @@ void MainLoop()
 
     // Closing the window is the player's other way out. Full screen has no
     // close button, and there the game reads nothing but the keys.
-    if (CheckKey(SDLK_ESCAPE) || (windowed && zve_QuitRequested()))
+    if (CheckKey(SDLK_ESCAPE) || (zve_QuitRequested() && !zve_FullScreen()))
         exit(1);
+
+    // The next frame reads the pause key in level play and in the pause; any
+    // other frame follows it here, so that a press begun on the title is not
+    // taken for a new one when play begins.
+    if (mode != MODE_LEVEL && mode != MODE_PAUSE) {
+        pauseKeyDown = CheckKey(KEY_PAUSE);
+        zve_KeyWentDown(KEY_PAUSE);
+    }
 
     // Short sleeps rather than one long one keep the frame close to 20 ms.
     while (zve_GetTicks() - startTime <= 19)
@@ -121,6 +147,6 @@ void Intro()
 
 void Pause()
 {
-    if (CheckKey(SDLK_p))
+    if (PausePressed())
         mode = MODE_LEVEL;
 }

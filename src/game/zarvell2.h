@@ -19,9 +19,15 @@ void MainLoop();
 // more than 36 seconds before now (unsigned 32-bit ticks, safe across a wrap).
 bool MusicDue(Uint32 lastStart, Uint32 now);
 
+// True when the pause key has been pressed since it was last looked at: it is
+// down and was up then, or a press of it came as an event. A press pauses or
+// resumes once, however many frames it is held. Level play and the pause look
+// at it once a frame; the frame loop follows it in the other modes.
+bool PausePressed();
+
 void Title();   // MODE_TITLE: show the title picture; Enter starts the game
 void Intro();   // MODE_INTRO: build the current level, or show the end screen
-void Pause();   // MODE_PAUSE: p resumes
+void Pause();   // MODE_PAUSE: a press of p resumes
 void Level();   // MODE_LEVEL: one frame of level play
 
 // The game's answer to a death, and restartLevel's value unless a tool swaps

@@ -5,10 +5,12 @@ set -u
 E2E_TMP=$(mktemp -d /tmp/zarvell2-e2e-XXXXXX)
 XVFB_PID=""
 GAME_PID=""
+WM_PID=""
 
 cleanup() {
   # GAME_PID is the timeout wrapper: end the game under it first.
   [ -n "$GAME_PID" ] && { pkill -KILL -P "$GAME_PID" 2>/dev/null; kill -KILL "$GAME_PID" 2>/dev/null; }
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$E2E_TMP"
@@ -38,6 +40,38 @@ start_display() {
   done
   [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+}
+
+# A real window manager on the display, as players have: openbox, with a
+# home of its own. Waits until it manages the screen (it names itself on the root window).
+start_window_manager() {
+  mkdir -p "$E2E_TMP/home"
+  HOME=$E2E_TMP/home openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  local deadline=$((SECONDS + 30))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    [ $SECONDS -le $deadline ] || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
+    sleep 0.1
+  done
+}
+
+# Waits up to 30 s for the game's window; sets $window, $x, $y, $width, $height.
+wait_for_window() {
+  local deadline=$((SECONDS + 30)) info
+  window=""
+  while [ -z "$window" ]; do
+    [ $SECONDS -le $deadline ] || fail "no window named Zarvell 2 appeared"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before it opened its window"
+    # A shown one first: SDL may replace its first window while it sets the mode.
+    window=$( (xdotool search --onlyvisible --name '^Zarvell 2$'; xdotool search --name '^Zarvell 2$') 2>/dev/null | head -n1)
+    [ -n "$window" ] || sleep 0.1
+  done
+  info=$(xwininfo -id "$window")
+  x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
+  width=$(awk '/Width:/ { print $2 }' <<<"$info")
+  height=$(awk '/Height:/ { print $2 }' <<<"$info")
 }
 
 # Starts the game binary ($1) in the current folder, with the options that

@@ -9,23 +9,6 @@ case=$1
 game=$(realpath "$2")
 close_window=$(realpath "$3")
 
-# Waits up to 30 s for the game's window; sets $window, $x, $y, $width, $height.
-wait_for_window() {
-  local deadline=$((SECONDS + 30)) info
-  window=""
-  while [ -z "$window" ]; do
-    [ $SECONDS -le $deadline ] || fail "no window named Zarvell 2 appeared"
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before it opened its window"
-    window=$(xdotool search --name '^Zarvell 2$' 2>/dev/null | head -n1)
-    [ -n "$window" ] || sleep 0.1
-  done
-  info=$(xwininfo -id "$window")
-  x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")
-  y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")
-  width=$(awk '/Width:/ { print $2 }' <<<"$info")
-  height=$(awk '/Height:/ { print $2 }' <<<"$info")
-}
-
 # Difference between what the game's window shows now and picture $1.
 window_difference() {
   shot "$E2E_TMP/screen.png"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/zvengine.h"
 #include "globals.h"
@@ -150,6 +151,54 @@ TEST(Keyboard, CodesOutsideTheKeyTableReadFalse)
     ReleaseKey(SDLK_LAST - 1);
     for (int key : {-1, -100000, (int)SDLK_LAST, 100000})
         EXPECT_FALSE(CheckKey(key)) << key;
+}
+
+// Alt+Enter switches between full screen and a window: Enter with Alt held is not Enter.
+TEST(Keyboard, EnterWithAltHeldIsNotEnter)
+{
+    const struct { std::vector<int> held; bool enter; } cases[] = {
+        {{SDLK_RETURN}, true},
+        {{SDLK_RETURN, SDLK_LALT}, false},
+        {{SDLK_RETURN, SDLK_RALT}, false},
+        {{SDLK_RETURN, SDLK_LCTRL}, true},
+        {{SDLK_LALT}, false},
+    };
+    for (const auto& c : cases) {
+        ReleaseAllKeys();
+        for (int key : c.held)
+            HoldKey(key);
+        EXPECT_EQ(CheckKey(SDLK_RETURN), c.enter) << c.held.size() << " keys, the second " << c.held.back();
+    }
+    ReleaseAllKeys();
+}
+
+struct WindowSizeCase
+{
+    const char* what;
+    int roomW, roomH;  // the usable area less the window's frame
+    int scale;         // asked for; 0 for the largest that fits
+    int w, h;
+};
+
+TEST(Display, TheWindowIsTheLargestWholeMultipleThatFitsOrAsLargeAsAskedFor)
+{
+    const WindowSizeCase cases[] = {
+        {"1920x1080 less openbox's frame", 1918, 1055, 0, 1280, 960},
+        {"3840x2160 less a frame", 3838, 2135, 0, 2560, 1920},
+        {"1280x1024 less a frame: twice is 2 pixels too wide", 1278, 999, 0, 640, 480},
+        {"exactly 640x480 of room", 640, 480, 0, 640, 480},
+        {"640x480 less a frame: scaled down, 4:3", 638, 455, 0, 606, 455},
+        {"a tall narrow room", 500, 900, 0, 500, 375},
+        {"too small for even the smallest window", 100, 100, 0, 320, 240},
+        {"three times asked for", 1000, 700, 3, 1920, 1440},
+        {"once asked for on a big screen", 3838, 2135, 1, 640, 480},
+    };
+    for (const WindowSizeCase& c : cases) {
+        int w = 0, h = 0;
+        zve_WindowSize(c.roomW, c.roomH, c.scale, w, h);
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+    }
 }
 
 }  // namespace

@@ -182,32 +182,107 @@ TEST_F(FrameLoop, TitleReloadsItsPictureEveryFrameIntoTheSameSlot)
     }
 }
 
-TEST_F(FrameLoop, HoldingPAlternatesPauseAndPlayAndReleasingKeepsEither)
+// An empty level the player can fall through for a while without dying.
+void FallingLevel()
 {
-    // An empty level the player can fall through for a while without dying.
     level = 1;
     levelEnd = 1000000;
     player.SetExists(true);
     player.SetPos(150, 0);
     mode = MODE_LEVEL;
-    FakeClock clock;
+}
 
-    HoldKey(SDLK_p);
-    const int expected[] = {MODE_PAUSE, MODE_LEVEL, MODE_PAUSE, MODE_LEVEL, MODE_PAUSE};
-    for (int m : expected) {
-        MainLoop();
-        EXPECT_EQ(mode, m);
+// p held for 1 to 10 frames, twice, with a frame up between: the first press
+// pauses and the second resumes, whatever the length of the hold; the mode
+// after every frame of each.
+TEST_F(FrameLoop, APressOfPPausesOrResumesOnceHoweverLongItIsHeld)
+{
+    for (int hold = 1; hold <= 10; hold++) {
+        ResetGame();
+        FallingLevel();
+        FakeClock clock;
+        const struct { bool down; int frames; int mode; } steps[] = {
+            {true, hold, MODE_PAUSE}, {false, 2, MODE_PAUSE}, {true, hold, MODE_LEVEL}, {false, 2, MODE_LEVEL},
+        };
+        int frame = 0;
+        for (const auto& step : steps) {
+            if (step.down)
+                HoldKey(SDLK_p);
+            else
+                ReleaseKey(SDLK_p);
+            for (int f = 0; f < step.frames; f++) {
+                MainLoop();
+                frame++;
+                EXPECT_EQ(mode, step.mode) << "p held " << hold << " frames, frame " << frame;
+            }
+        }
     }
-    ReleaseKey(SDLK_p);
-    for (int frame = 0; frame < 3; frame++) {
+}
+
+// A press of p held from the title into play is not a press in play; one
+// that began and ended within a single late frame (a key-down event, the
+// key up again) still counts.
+TEST_F(FrameLoop, APressBeforePlayDoesNotPauseAndAPressBetweenFramesDoes)
+{
+    FakeClock clock;
+    HoldOnly({SDLK_p});
+    MainLoop();  // on the title
+    FallingLevel();
+    MainLoop();
+    EXPECT_EQ(mode, MODE_LEVEL) << "p held since the title";
+    ReleaseAllKeys();
+    MainLoop();
+
+    SDL_Event press = {};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = SDLK_p;
+    ASSERT_EQ(SDL_PushEvent(&press), 0);
+    MainLoop();
+    EXPECT_EQ(mode, MODE_PAUSE) << "a press seen only as an event";
+    ASSERT_EQ(SDL_PushEvent(&press), 0);
+    MainLoop();
+    EXPECT_EQ(mode, MODE_LEVEL) << "and another one resumes";
+}
+
+struct FocusCase
+{
+    const char* what;
+    int modeBefore;
+    Uint8 gain;
+    Uint8 state;
+    int modeAfter;
+};
+
+// Leaving the game pauses level play, in the frame after; nothing else.
+TEST_F(FrameLoop, LosingTheFocusOrBeingMinimisedPausesLevelPlayOnly)
+{
+    const FocusCase cases[] = {
+        {"focus lost in play", MODE_LEVEL, 0, SDL_APPINPUTFOCUS, MODE_PAUSE},
+        {"minimised in play", MODE_LEVEL, 0, SDL_APPACTIVE, MODE_PAUSE},
+        {"focus gained in play", MODE_LEVEL, 1, SDL_APPINPUTFOCUS, MODE_LEVEL},
+        {"pointer left in play", MODE_LEVEL, 0, SDL_APPMOUSEFOCUS, MODE_LEVEL},
+        {"focus lost on the title", MODE_TITLE, 0, SDL_APPINPUTFOCUS, MODE_TITLE},
+        {"focus lost in the pause", MODE_PAUSE, 0, SDL_APPINPUTFOCUS, MODE_PAUSE},
+    };
+    for (const FocusCase& c : cases) {
+        ResetGame();
+        FallingLevel();
+        mode = c.modeBefore;
+        FakeClock clock;
+        SDL_Event event = {};
+        event.type = SDL_ACTIVEEVENT;
+        event.active.gain = c.gain;
+        event.active.state = c.state;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
         MainLoop();
-        EXPECT_EQ(mode, MODE_PAUSE) << "stays paused once p is up";
+        EXPECT_EQ(mode, c.modeAfter) << c.what;
+        if (c.modeBefore == MODE_TITLE)
+            continue;
+        mode = c.modeBefore;
+        MainLoop();
+        EXPECT_EQ(mode, c.modeBefore) << c.what << ": the next frame, without another event";
     }
-    HoldKey(SDLK_p);
-    MainLoop();
-    ReleaseKey(SDLK_p);
-    MainLoop();
-    EXPECT_EQ(mode, MODE_LEVEL) << "stays in play once p is up";
 }
 
 struct IntroCase

@@ -63,6 +63,8 @@ check_installed() {
     >"$tmp/data-diff.log" || fail "share/games/zarvell2/data differs from data/ (see data-diff.log)"
   grep -qx "Exec=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry does not start zarvell2"
   grep -qx "Icon=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry names no icon"
+  # The class the game gives its window (desktop_e2e reads it off the window).
+  grep -qx "StartupWMClass=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry names no window class"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/zarvell2.desktop" >"$tmp/desktop.log" 2>&1 \
       || fail "the menu entry is not valid (see desktop.log)"

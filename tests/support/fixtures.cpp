@@ -95,6 +95,7 @@ void ResetGame()
     location = 0;
     levelEnd = 0;
     startTime = 0;
+    pauseKeyDown = false;
     playMusic = false;
     musicTicks = 0;
     nestedFrames = 0;

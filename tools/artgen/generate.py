@@ -7,7 +7,8 @@
                                                            folder and compare
 
 The files land in data/art, data/snd, docs/ and packaging/icons (the icon at each
-size, in the layout of the hicolor icon theme) under the output folder. Nothing
+size, in the layout of the hicolor icon theme; the 64 x 64 one also as
+data/art/icon.png, for the game's window) under the output folder. Nothing
 is drawn at random, so a second run gives the same pixels and samples: --check
 compares decoded pixels and WAV samples (not file bytes, which depend on the
 PNG compressor) and names every file that differs, exiting with status 1.
@@ -136,6 +137,11 @@ def generate(out):
         rel = os.path.join(ICONS, "%dx%d" % (n, n), "apps", "zarvell2.png")
         save_png(np.dstack([to_rgb(pic), alpha]), os.path.join(out, rel))
         written.append(rel)
+    # The window's own icon, which the game reads as it reads every picture:
+    # RGB, with the key colour where it is transparent.
+    rel = os.path.join(ART, "icon.png")
+    save_png(to_rgb(badge), os.path.join(out, rel))
+    written.append(rel)
     return written
 
 
