@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest and Google Benchmark.
+# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest with GoogleMock and Google Benchmark.
 # End-to-end tests: a virtual X server, key presses and screenshots, a real
 # window manager, and the pointer's image (XFixes).
 # Art and music generator: Debian's Python with Pillow and numpy.
@@ -18,7 +18,7 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
-  libgtest-dev libbenchmark-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb xdotool imagemagick x11-utils openbox libxfixes-dev
   python3 python3-pil python3-numpy
   valgrind
@@ -34,6 +34,13 @@ case "${1:-}" in
     command -v npm >/dev/null || packages+=(nodejs npm)
     ;;
 esac
+# For the tests alone: Debian's own checks of the package, on a minimal Debian
+# made by debootstrap (autopkgtest, piuparts), and reprotest with what its
+# variations need (disorderfs, faketime, every locale) and diffoscope to show
+# what differs.
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(debootstrap autopkgtest piuparts reprotest disorderfs faketime locales-all diffoscope-minimal)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
