@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what Zarvell 2 needs on Debian 12 and builds the game.
 # Usage: ./setup.sh            build the game in build/
-#        ./setup.sh --tests    also build the sanitizer build used by ./test.sh
+#        ./setup.sh --web      also build the browser version in build-web/
+#        ./setup.sh --tests    also build the sanitizer build used by ./test.sh,
+#                              and install what the browser test needs
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest and Google Benchmark.
+# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest with GoogleMock and Google Benchmark.
 # End-to-end tests: a virtual X server, key presses and screenshots, a real
 # window manager, and the pointer's image (XFixes).
 # Art and music generator: Debian's Python with Pillow and numpy.
@@ -16,15 +18,29 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
-  libgtest-dev libbenchmark-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
   xvfb xdotool imagemagick x11-utils openbox libxfixes-dev
   python3 python3-pil python3-numpy
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
-# The tests also fuzz the demo reader with libFuzzer, which comes with clang.
+# The browser version (web/): Debian's emscripten, and stb_image to read pictures there.
+web_packages=(emscripten libstb-dev)
+# Its test: Debian's Chromium, driven from Node (puppeteer-core, from npm).
+case "${1:-}" in
+  --web) packages+=("${web_packages[@]}") ;;
+  --tests)
+    # clang: libFuzzer, for the fuzz test of the demo reader.
+    packages+=("${web_packages[@]}" chromium clang)
+    command -v npm >/dev/null || packages+=(nodejs npm)
+    ;;
+esac
+# For the tests alone: Debian's own checks of the package, on a minimal Debian
+# made by debootstrap (autopkgtest, piuparts), and reprotest with what its
+# variations need (disorderfs, faketime, every locale) and diffoscope to show
+# what differs.
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang)
+  packages+=(debootstrap autopkgtest piuparts reprotest disorderfs faketime locales-all diffoscope-minimal)
 fi
 
 missing=()
@@ -36,7 +52,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
   else
     echo "These packages are missing. Install them as root, then run this script again:"
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
@@ -51,4 +67,13 @@ cmake --build build -j"$jobs"
 if [ "${1:-}" = "--tests" ]; then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARVELL2_SANITIZE=ON >/dev/null
   cmake --build build-sanitize -j"$jobs"
+fi
+
+if [ "${1:-}" = "--web" ]; then
+  web/build.sh
+fi
+
+if [ "${1:-}" = "--tests" ]; then
+  # The versions in web/package-lock.json, and never a browser of puppeteer's own.
+  (cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -3,8 +3,9 @@
 # sdl12-compat with the long soak that a plain `ctest` leaves out (`-C soak`);
 # the same build again on classic SDL 1.2.15 (Debian's libsdl1.2debian, unpacked
 # into build/classic-sdl and put first on LD_LIBRARY_PATH), without the soak
-# and the package test, which installs the package on the system's SDL; then the
-# tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# and the package test, which installs the package on the system's SDL, and
+# the browser test, which brings its own SDL layer; then the tests under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 # Each GoogleTest program runs both ways: one process per test (ctest's
 # way), and whole in one process (`<program>.whole`, label "whole"), so that
 # a test that depends on what ran before it shows; the classic pass leaves
@@ -30,7 +31,7 @@ part "tests on sdl12-compat" \
 
 classic=$(tests/runtime/classic_sdl.sh build/classic-sdl)
 part "tests on classic SDL 1.2.15" \
-  bash -c "cd build && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j2 -LE 'soak|package|whole'"
+  bash -c "cd build && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j2 -LE 'soak|package|whole|web'"
 
 part "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   bash -c 'cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j2 -LE no-sanitize'

@@ -83,7 +83,7 @@ int main(int argc, char** argv)
 
     srand(1);
     level = 1;
-    LoadLevelOne();
+    LoadLevel(level);
     mode = MODE_LEVEL;
     playMusic = true;
     HoldKeys(HOLD_C);  // standing, and the shellers harmless: no restart in between

@@ -185,11 +185,13 @@ void PlayDelay(Uint32 ms)
 
 void NoDelay(Uint32) {}
 
-// FNV-1a over the colours of every pixel, the same whatever the display's pixel format.
+// FNV-1a over the colours of every pixel, the same whatever the display's
+// pixel format. The browser's SDL layer has no pixel reading, nor this test watch.
 unsigned long long HashScreen()
 {
-    SDL_Surface* s = zve_screen;
     unsigned long long h = 14695981039346656037ull;
+#ifndef __EMSCRIPTEN__
+    SDL_Surface* s = zve_screen;
     if (s == NULL)
         return h;
     if (SDL_MUSTLOCK(s))
@@ -209,7 +211,8 @@ unsigned long long HashScreen()
             else
                 pixel = *(const Uint32*)p;
             Uint8 rgb[3];
-            SDL_GetRGB(pixel, s->format, &rgb[0], &rgb[1], &rgb[2]);
+            Uint8 alpha;
+            SDL_GetRGBA(pixel, s->format, &rgb[0], &rgb[1], &rgb[2], &alpha);
             for (Uint8 c : rgb) {
                 h ^= c;
                 h *= 1099511628211ull;
@@ -218,6 +221,7 @@ unsigned long long HashScreen()
     }
     if (SDL_MUSTLOCK(s))
         SDL_UnlockSurface(s);
+#endif
     return h;
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/demo.h"
 #include "engine/display.h"
+#include "engine/pad.h"
 #include "engine/tools.h"
 
 SDL_Surface* zve_screen = NULL;
@@ -59,7 +60,10 @@ void zve_ReleaseFreeMemory()
     // pages back after such work keeps it level. It costs a millisecond or
     // two, once a build (behind the card) and once a music start (every 36
     // s); the frames in between allocate nothing.
+#ifndef __EMSCRIPTEN__
     malloc_trim(0);
+#endif
+    // A WebAssembly heap never shrinks: in the browser there is nothing to give back.
 }
 
 // Xlib calls this when the connection to the X server breaks (the server
@@ -213,6 +217,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     }
     zve_DisplayOpened(windowed == 0);
     SDL_SetEventFilter(NoteEvent);
+    zve_OpenPad();
 }
 
 // What the keyboard says of the key now.
@@ -228,7 +233,7 @@ static bool KeyHeld(int key)
     const Uint8* keys = SDL_GetKeyState(NULL);
     if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
         return false;
-    return keys[key] != 0;
+    return keys[key] != 0 || zve_PadHolds(key);
 }
 
 bool CheckKey(int key)

@@ -39,12 +39,14 @@ void zve_ReleaseFreeMemory();
 // (windowed != 0) sized to the desktop that the player can resize, where the
 // runtime can scale the picture (sdl12-compat; classic SDL 1.2 keeps 640x480).
 // The pointer is hidden in full screen; the window gets zve_iconFile as its
-// icon. Returns only on success; on failure, or when SDL chose by itself a
+// icon. Last, it opens the first pad if there is one (engine/pad.h). Returns
+// only on success; on failure, or when SDL chose by itself a
 // video driver that shows nothing (no display at all), it prints a message
 // and ends the program with status 1.
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
-// True while the key is down. Codes outside SDL's key table read false.
+// True while the key is down, or while the pad holds what stands for it
+// (engine/pad.h). Codes outside SDL's key table read false.
 // Enter with Alt held is the switch between full screen and a window, not
 // Enter. A switch the player has asked for (Alt+Enter) is made here, between
 // two reads of the keys, wherever the game is reading them. While a demo is

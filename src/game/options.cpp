@@ -38,6 +38,10 @@ static const char* const USAGE =
     "p pauses, m turns the music off, c held makes the shellers harmless,\n"
     "Alt+Enter switches between full screen and a window, Escape quits.\n"
     "\n"
+    "Pad: the directional pad or the left stick walk and jump, the bottom face\n"
+    "button jumps, start starts and pauses; Escape still quits. Other buttons:\n"
+    "ZARVELL2_PAD_BUTTONS=jump,start (numbers, from 0).\n"
+    "\n"
     "Report bugs to <support@zarvell2.example>.\n";
 
 int ReadCommandLine(int argc, char** argv)

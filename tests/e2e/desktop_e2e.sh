@@ -17,6 +17,12 @@ case=$1
 game=$(realpath "$2")
 probe=$(realpath "$3")
 
+# How long any wait below waits for what it looks for, in seconds: a game
+# built with the sanitizers, on a busy machine, may run at a few frames a second.
+PATIENCE=60
+# The game itself is ended after this many seconds, whatever happens.
+GAME_TIMEOUT=600
+
 # Whether the SDL 1.2 the game runs on can scale a window: sdl12-compat can,
 # classic SDL 1.2 cannot. Asked of the library the game loads.
 runtime_scales() {
@@ -66,9 +72,9 @@ wait_for_game_picture() {
   done
 }
 
-# Waits up to 30 s for level play: neither the title nor level one's card, the sky at the top.
+# Waits for level play: neither the title nor level one's card, the sky at the top.
 wait_for_play() {
-  local deadline=$((SECONDS + 30))
+  local deadline=$((SECONDS + PATIENCE))
   while :; do
     game_picture "$E2E_TMP/now.png"
     less_than 0.05 "$(difference "$E2E_TMP/now.png" data/art/lvl1.png)" &&
@@ -79,9 +85,9 @@ wait_for_play() {
   done
 }
 
-# The game's picture changes within 15 s (right is held: play scrolls it).
+# The game's picture changes (right is held: play scrolls it).
 wait_for_motion() {
-  local deadline=$((SECONDS + 15))
+  local deadline=$((SECONDS + PATIENCE))
   game_picture "$E2E_TMP/before.png"
   while :; do
     sleep 0.2
@@ -91,9 +97,9 @@ wait_for_motion() {
   done
 }
 
-# The game's picture stays the same for 1.5 s (50 frames and more), within 15 s.
+# The game's picture stays the same for 1.5 s (50 frames and more).
 wait_for_stillness() {
-  local deadline=$((SECONDS + 15)) still_since
+  local deadline=$((SECONDS + PATIENCE)) still_since
   game_picture "$E2E_TMP/before.png"
   still_since=$(date +%s.%N)
   while :; do
@@ -109,9 +115,9 @@ wait_for_stillness() {
   done
 }
 
-# Waits up to 10 s for the pointer over the game to be $1 ("hidden" or "shown").
+# Waits for the pointer over the game to be $1 ("hidden" or "shown").
 wait_for_pointer() {
-  local deadline=$((SECONDS + 10)) seen
+  local deadline=$((SECONDS + PATIENCE)) seen
   xdotool mousemove $((x + width / 2)) $((y + height / 2))
   while :; do
     seen=$("$probe" cursor) || fail "could not read the pointer"
@@ -123,7 +129,7 @@ wait_for_pointer() {
 
 # Presses Alt+Enter and waits for the game to show in a window ($1 "window") or full screen.
 alt_enter() {
-  local deadline=$((SECONDS + 15))
+  local deadline=$((SECONDS + PATIENCE))
   xdotool keydown alt keydown Return
   sleep 0.1
   xdotool keyup Return keyup alt
@@ -145,7 +151,7 @@ press_right_again() {
 # Minimises the game in play (right held) and brings it back: it has paused,
 # and p resumes it.
 minimise_and_come_back() {
-  local deadline=$((SECONDS + 15))
+  local deadline=$((SECONDS + PATIENCE))
   xdotool windowminimize "$window"
   until xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; do
     [ $SECONDS -le $deadline ] || fail "$1: the window manager did not minimise the game"
@@ -161,9 +167,9 @@ minimise_and_come_back() {
   wait_for_motion "p, $1"
 }
 
-# Waits up to 15 s for window $1 to have the focus.
+# Waits for window $1 to have the focus.
 wait_for_focus() {
-  local deadline=$((SECONDS + 15))
+  local deadline=$((SECONDS + PATIENCE))
   until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
     [ $SECONDS -le $deadline ] || fail "$2 did not take the focus"
     sleep 0.1
@@ -184,7 +190,7 @@ play)
   start_window_manager
   start_game "$game"
   wait_for_window
-  wait_for_game_picture data/art/title.png 30
+  wait_for_game_picture data/art/title.png $PATIENCE
   wait_for_pointer hidden "full screen, on the title"
   hold_key Return 0.2
   wait_for_play
@@ -224,7 +230,7 @@ play)
   # Another window takes the focus: the game pauses; back, p resumes.
   xmessage -name other -geometry 300x100+10+10 "another program" &
   other_pid=$!
-  deadline=$((SECONDS + 15))
+  deadline=$((SECONDS + PATIENCE))
   until other=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1) && [ -n "$other" ]; do
     [ $SECONDS -le $deadline ] || fail "the other window did not show"
     sleep 0.1
@@ -255,7 +261,7 @@ window)
   wait_for_window
   if runtime_scales; then
     # The window opens at 640x480 and is given its size at once after.
-    deadline=$((SECONDS + 30))
+    deadline=$((SECONDS + PATIENCE))
     until [ "$width" = 1280 ] && [ "$height" = 960 ]; do
       [ $SECONDS -le $deadline ] || fail "the window is ${width}x${height}, not 1280x960"
       sleep 0.1
@@ -263,15 +269,15 @@ window)
     done
     xprop -id "$window" WM_NORMAL_HINTS | grep -q 'program specified maximum size: 640 by 480' &&
       fail "the window cannot be resized: $(xprop -id "$window" WM_NORMAL_HINTS)"
-    wait_for_game_picture data/art/title.png 30
+    wait_for_game_picture data/art/title.png $PATIENCE
     # Resized to another shape: the picture keeps 4:3, black bars beside it.
     xdotool windowsize "$window" 1000 600
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + PATIENCE))
     until wait_for_window && [ "$width" = 1000 ] && [ "$height" = 600 ]; do
       [ $SECONDS -le $deadline ] || fail "the window would not take 1000x600 (${width}x${height})"
       sleep 0.1
     done
-    wait_for_game_picture data/art/title.png 15
+    wait_for_game_picture data/art/title.png $PATIENCE
     shot "$E2E_TMP/screen.png"
     for bar in "100x600+$x+$y" "100x600+$((x + 900))+$y"; do
       colour=$(convert "$E2E_TMP/screen.png" -crop "$bar" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)
@@ -279,16 +285,16 @@ window)
     done
     # Maximised: as large as the screen allows, the picture still whole and 4:3.
     "$probe" maximize "$window" || fail "could not ask to maximise"
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + PATIENCE))
     until wait_for_window && [ "$height" -gt 960 ]; do
       [ $SECONDS -le $deadline ] || fail "the window was not maximised (${width}x${height})"
       sleep 0.1
     done
-    wait_for_game_picture data/art/title.png 15
+    wait_for_game_picture data/art/title.png $PATIENCE
     echo "--windowed on 1920x1080: 1280x960, resizable; at 1000x600 the picture kept 4:3 between black bars; maximised ${width}x${height}, the picture whole"
   else
     [ "$width" = 640 ] && [ "$height" = 480 ] || fail "the window is ${width}x${height}, not 640x480"
-    wait_for_game_picture data/art/title.png 30
+    wait_for_game_picture data/art/title.png $PATIENCE
     echo "--windowed on 1920x1080, a runtime that cannot scale: 640x480"
   fi
   quit_with_escape 1
@@ -301,7 +307,7 @@ small)
   start_window_manager
   start_game "$game" --windowed
   # The window opens at 640x480 and is given its size at once after.
-  deadline=$((SECONDS + 30))
+  deadline=$((SECONDS + PATIENCE))
   while :; do
     wait_for_window
     frame=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -nE 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)/\1 \2 \3 \4/p')
@@ -312,7 +318,7 @@ small)
       fail "the window ${width}x${height} at $x,$y with its frame ($frame) does not fit the 640x480 screen"
     sleep 0.1
   done
-  wait_for_game_picture data/art/title.png 30 0.06
+  wait_for_game_picture data/art/title.png $PATIENCE 0.06
   quit_with_escape 1
   echo "--windowed on 640x480: ${width}x${height} at $x,$y, title bar of $top included, all on the screen"
   ;;

@@ -75,7 +75,8 @@ wait_for_window() {
 }
 
 # Starts the game binary ($1) in the current folder, with the options that
-# follow, on the virtual display, with its sound captured to a file instead of a sound card.
+# follow, on the virtual display, with its sound captured to a file instead of a sound card;
+# it is ended after GAME_TIMEOUT seconds (120 unless the test sets more).
 # In a sanitizer build, leak checking is off here: the X11 and GL libraries that
 # SDL loads and unloads leave a few hundred bytes behind, in modules already gone
 # by the time of the report, so they cannot be told apart by name. The headless
@@ -83,7 +84,7 @@ wait_for_window() {
 start_game() {
   ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/audio.raw" \
-    timeout -k 5 120 "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
+    timeout -k 5 "${GAME_TIMEOUT:-120}" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
   GAME_PID=$!
 }
 

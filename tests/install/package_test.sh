@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package, tested as a user meets it: built from a clean copy of
-# the source with dpkg-buildpackage, checked by lintian, installed with apt-get,
-# started as /usr/games/zarvell2 from another folder under a virtual X display
-# (the title shows; Escape ends it with status 1), then purged, leaving no file.
-# It installs on this machine, so it needs root; without root it says so and
-# is skipped (exit status 77).
-# Usage: package_test.sh <version the build says>, run from the source folder.
+# The Debian package, tested as a user meets it on this machine: installed with
+# apt-get, started as /usr/games/zarvell2 from another folder under a virtual X
+# display (the title shows; Escape ends it with status 1), then purged, leaving
+# no file. It installs on this machine, so it needs root; without root, or with
+# a zarvell2 package installed already, it says so and is skipped (exit status 77).
+# Usage: package_test.sh <version the build says> <folder with the built packages>,
+# run from the source folder.
 source "$(dirname "$0")/../e2e/lib.sh"
 version=$1
-source_dir=$(pwd)
+packages=$(realpath "$2")
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the package test installs the package on this machine and needs root"
@@ -28,34 +28,9 @@ package_cleanup() {
 }
 trap package_cleanup EXIT
 
-# A clean clone of the source as it is now: the files git knows and new ones
-# it does not ignore, without any build folder.
-mkdir -p "$E2E_TMP/src/zarvell2"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
-  tar -xf - -C "$E2E_TMP/src/zarvell2" || fail "could not copy the source"
-
-changelog_version=$(cd "$E2E_TMP/src/zarvell2" && dpkg-parsechangelog -S Version)
-[ "$changelog_version" = "$version" ] || fail "debian/changelog says $changelog_version, the build says $version"
-
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-(cd "$E2E_TMP/src/zarvell2" && dpkg-checkbuilddeps) >"$E2E_TMP/builddeps.log" 2>&1 || fail "build dependencies missing: $(cat "$E2E_TMP/builddeps.log")"
-(cd "$E2E_TMP/src/zarvell2" && dpkg-buildpackage -us -uc -b) >"$E2E_TMP/build.log" 2>&1 ||
-  { tail -n 30 "$E2E_TMP/build.log" >&2; fail "dpkg-buildpackage failed"; }
-deb=$E2E_TMP/src/zarvell2_${version}_${arch}.deb
-for f in "$deb" "$E2E_TMP/src/zarvell2-dbgsym_${version}_${arch}.deb" "$E2E_TMP/src/zarvell2_${version}_${arch}.changes"; do
-  [ -s "$f" ] || fail "dpkg-buildpackage made no $(basename "$f")"
-done
-echo "built $(cd "$E2E_TMP/src" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')"
-echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-[ "$(dpkg-deb -f "$deb" Depends | grep -o 'libsdl1\.2debian' | wc -l)" -eq 1 ] || fail "Depends names libsdl1.2debian more than once"
-
-# lintian, pedantic, with informational tags and the overrides shown: no error,
-# warning or informational tag may remain.
-lintian --pedantic -I --show-overrides "$E2E_TMP/src/zarvell2_${version}_${arch}.changes" >"$E2E_TMP/lintian.log" 2>&1
-echo "--- lintian --pedantic -I --show-overrides:"
-cat "$E2E_TMP/lintian.log"
-echo "---"
-! grep -Eq '^[EWI]: ' "$E2E_TMP/lintian.log" || fail "lintian reports errors, warnings or infos"
+deb=$packages/zarvell2_${version}_${arch}.deb
+[ -s "$deb" ] || fail "no $deb: package_build makes it"
 
 apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" >"$E2E_TMP/install.log" 2>&1 ||
   { cat "$E2E_TMP/install.log" >&2; fail "apt-get install failed"; }

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the browser version of Zarvell 2 into build-web/ (or the folder given):
+# index.html, zarvell2.js, zarvell2.wasm, zarvell2.data (the pictures and the
+# music, preloaded) and the icon. The same sources as the desktop game, with
+# src/engine/web_*.cpp and src/sound/web_audio.cpp standing in for SDL 1.2,
+# compiled with Debian's emscripten against Debian's SDL 1.2 headers.
+# Usage: web/build.sh [output folder]      (ZARVELL2_WEB_JOBS sets the parallel compiles, 2 by default)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/build-web}")
+# Objects beside the site, not in it: the site folder is what gets uploaded.
+objects=$out-obj
+mkdir -p "$objects" "$out"
+cd "$root"
+
+version=$(sed -n 's/^project(zarvell2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# The game's own SDL 1.2 headers (the layout its web files implement), before
+# emscripten's, whose SDL is a later one drawn through the canvas.
+flags=(-std=c++20 -O2 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
+[ -e /usr/include/stb/stb_image.h ] || { echo "web/build.sh: needs libstb-dev (./setup.sh --web)" >&2; exit 1; }
+mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
+flags+=(-I"$objects/stb")
+
+sources=(
+  src/engine/zvengine.cpp src/engine/display.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
+  src/engine/demo.cpp src/engine/demofile.cpp
+  src/engine/web_video.cpp src/engine/web_system.cpp src/engine/web_image.cpp
+  src/sound/playsound.cpp src/sound/web_audio.cpp
+  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/main.cpp
+  src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp
+  src/levels/loadlevelthree.cpp src/levels/loadlevelend.cpp src/levels/placement.cpp
+)
+
+# Each source compiled into obj/, again only when it or a header it includes
+# is newer than its object; at most ZARVELL2_WEB_JOBS (2) compiles at a time.
+fresh() {
+  local object=$1
+  [ -e "$object" ] && [ -e "$object.d" ] || return 1
+  local inputs
+  inputs=$(sed -e 's/^[^:]*://' -e 's/\\$//' "$object.d")
+  # shellcheck disable=SC2086
+  [ -z "$(find $inputs -newer "$object" 2>/dev/null)" ]
+}
+jobs=${ZARVELL2_WEB_JOBS:-2}
+objs=()
+running=0
+for source in "${sources[@]}"; do
+  object=$objects/$(echo "$source" | tr / _).o
+  objs+=("$object")
+  fresh "$object" && continue
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  em++ "${flags[@]}" -MMD -MF "$object.d" -c "$source" -o "$object" &
+  running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+  wait -n
+  running=$((running - 1))
+done
+
+# ASYNCIFY lets the game's sleeps yield to the page, so its own loops (the
+# frame, the nested late frame, the card's wait) run unchanged. Linked at -O1:
+# at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
+# The WebAssembly is then optimized at -O2 by binaryen's wasm-opt, as an -O2
+# link would: less than half the size, and faster.
+em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
+  -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
+  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
+  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
+  --js-library web/zarvell2_lib.js \
+  --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
+  { cat "$objects/link.log" >&2; exit 1; }
+# The one warning expected: the page's audio calls the game's callback through the function table.
+grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >&2 || true
+# Every SDL call must come from the game's own layer: one that emscripten's
+# SDL answered instead would take structures of another layout.
+borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')
+if [ -n "$borrowed" ]; then
+  echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
+  exit 1
+fi
+wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
+
+cp web/index.html "$out/index.html"
+cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
+echo "built $out"

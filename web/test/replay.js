@@ -1,0 +1,158 @@
+// What the browser test and the browser figures share: the recorded runs, a static server, and the driver inside the page.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+
+const root = path.resolve(__dirname, '..', '..');
+const golden = path.join(root, 'tests', 'levels', 'golden');
+
+// A recorded run: seed, frames, location and the keys of every frame (bits R L U D C).
+function readGolden(number) {
+  const fields = {};
+  for (const line of fs.readFileSync(path.join(golden, `level${number}.txt`), 'utf8').split('\n')) {
+    if (line === '' || line[0] === '#') continue;
+    const space = line.indexOf(' ');
+    fields[line.slice(0, space)] = line.slice(space + 1);
+  }
+  const keys = [];
+  for (const token of fields.script.trim().split(/\s+/)) {
+    const [, letters, count] = /^(-|[RLUDC]+)(\d+)$/.exec(token);
+    let bits = 0;
+    for (const letter of letters) if (letter !== '-') bits |= 1 << 'RLUDC'.indexOf(letter);
+    for (let i = 0; i < Number(count); i++) keys.push(bits);
+  }
+  return {seed: Number(fields.seed), frames: Number(fields.frames), location: Number(fields.location), keys};
+}
+
+// The desktop's screen hashes: level -> one per frame.
+function readHashes() {
+  const hashes = {1: [], 2: [], 3: []};
+  for (const line of fs.readFileSync(path.join(golden, 'screens.txt'), 'utf8').split('\n')) {
+    if (line === '' || line[0] === '#') continue;
+    const [level, frame, hex] = line.split(' ');
+    hashes[level][Number(frame)] = hex;
+  }
+  return hashes;
+}
+
+// Serves the built site on a free port, as any static host would.
+function serve(folder) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream', '.png': 'image/png'};
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    // Under /missing-data/ the same site lacks its pictures and music, as after a broken upload.
+    const broken = name.startsWith('/missing-data/');
+    if (broken) name = name.slice('/missing-data'.length);
+    const file = path.join(folder, name === '/' ? 'index.html' : name);
+    if (broken && name === '/zarvell2.data') {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Runs in the page before the game: takes its frames as they are shown.
+function installDriver(data) {
+  const MODE_LEVEL = 0, MODE_INTRO = 1, MODE_TITLE = 2, MODE_PAUSE = 3;
+  const KEYS = [275, 276, 273, 274, 99];  // SDL 1.2 codes of right, left, up, down, c: the scripts' bits
+  const d = window.zarvellDriver = {level: 0, frame: 0, frames: {}, locations: {}, checked: {1: 0, 2: 0, 3: 0},
+                                    differing: {1: [], 2: [], 3: []}, prevMode: -1, seeded: {}, ended: false};
+  let M;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get() { return M; },
+    set(value) { M = value; value.onFrameShown = shown; },
+  });
+  const read = name => M.HEAP32[M['_' + name] >> 2];
+  const hold = bits => {
+    const state = M._SDL_GetKeyState(0);
+    KEYS.forEach((key, bit) => { M.HEAPU8[state + key] = (bits >> bit) & 1; });
+  };
+  // FNV-1a, 64 bits in two halves, over the canvas's pixels in the desktop
+  // display's byte order (blue, green, red): what screens.txt holds.
+  const hash = () => {
+    const px = M.canvas.getContext('2d').getImageData(0, 0, M.canvas.width, M.canvas.height).data;
+    let lo = 0x84222325, hi = 0xcbf29ce4;
+    for (let p = 0; p < px.length; p += 4) {
+      for (let k = 2; k >= 0; k--) {
+        // h = (h ^ byte) * 0x100000001b3: the low word times 0x1b3 in 16-bit halves,
+        // the high word takes its carry, its own product and the low word << 40.
+        const x = (lo ^ px[p + k]) >>> 0;
+        const p0 = (x & 0xffff) * 0x1b3;
+        const p1 = (x >>> 16) * 0x1b3 + (p0 >>> 16);
+        hi = (Math.imul(hi, 0x1b3) + (p1 >>> 16) + (x << 8)) >>> 0;
+        lo = (((p1 & 0xffff) << 16) | (p0 & 0xffff)) >>> 0;
+      }
+    }
+    return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
+  };
+  function shown() {
+    const mode = read('mode'), level = read('level');
+    if (d.onShown) d.onShown(mode, d.prevMode);
+    if (d.prevMode === MODE_LEVEL && mode !== MODE_PAUSE) {
+      // The frame just shown was frame d.frame of level play (a frame that
+      // went into the pause as it began, when the player had left, was not).
+      const want = data.hashes && data.hashes[d.level][d.frame];
+      if (want !== undefined) {
+        d.checked[d.level]++;
+        if (hash() !== want) d.differing[d.level].push(d.frame);
+      }
+      d.frame++;
+      if (mode !== MODE_LEVEL) {
+        d.frames[d.level] = d.frame;
+        d.locations[d.level] = read('location');
+      }
+    }
+    // The recordings start each level from its seed: seed before the build.
+    if (mode === MODE_INTRO && level >= 1 && level <= 3 && !d.seeded[level]) {
+      M._srand(data.seeds[level]);
+      d.seeded[level] = true;
+    }
+    if (mode === MODE_LEVEL && d.prevMode === MODE_INTRO) {
+      d.level = level;
+      d.frame = 0;
+    }
+    const keys = data.keys[d.level] || [];
+    hold(mode === MODE_LEVEL && d.frame < keys.length ? keys[d.frame] : 0);
+    if (mode === MODE_INTRO && level === 4) d.ended = true;
+    if (d.ended && mode === MODE_TITLE) {
+      // Back at the title: let go of the Enter that left the end screen, or it would start again.
+      M.HEAPU8[M._SDL_GetKeyState(0) + 13] = 0;
+      d.backAtTitle = true;
+    }
+    d.prevMode = mode;
+  }
+}
+
+// The data installDriver needs: each level's seed and keys, and (for the test) the screen hashes.
+function replayData(withHashes) {
+  const data = {seeds: {}, keys: {}, hashes: withHashes ? readHashes() : null};
+  const runs = {};
+  for (const n of [1, 2, 3]) {
+    runs[n] = readGolden(n);
+    data.seeds[n] = runs[n].seed;
+    data.keys[n] = runs[n].keys;
+  }
+  return {runs, data};
+}
+
+// The flags for Debian's Chromium as root, headless, with a fresh profile.
+function chromiumArgs(profile) {
+  return ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+          '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+}
+
+module.exports = {readGolden, readHashes, serve, installDriver, replayData, chromiumArgs,
+                  CHROMIUM: process.env.ZARVELL2_CHROMIUM || '/usr/bin/chromium'};

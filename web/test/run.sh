@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The browser test: builds the browser version into $1 (build/web by default)
+# and plays it in Debian's Chromium (browser_test.js). ./setup.sh --tests
+# installs emscripten, Chromium and the test's npm packages.
+set -euo pipefail
+web=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$web/../build/web}")
+if [ ! -d "$web/node_modules/puppeteer-core" ]; then
+  echo "web/node_modules is missing: run ./setup.sh --tests" >&2
+  exit 1
+fi
+log=$(mktemp)
+if ! "$web/build.sh" "$out" >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  exit 1
+fi
+rm -f "$log"
+exec node "$web/test/browser_test.js" "$out"
