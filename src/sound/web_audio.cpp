@@ -80,26 +80,26 @@ int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
         SDL_SetError("Web Audio is fed signed 16-bit samples only");
         return -1;
     }
-    SDL_AudioSpec spec = *desired;
-    spec.samples = samples;
-    spec.silence = 0;
-    spec.size = (Uint32)samples * spec.channels * BytesOf(spec.format);
+    SDL_AudioSpec device = *desired;
+    device.samples = samples;
+    device.silence = 0;
+    device.size = (Uint32)samples * device.channels * BytesOf(device.format);
     free(deviceBuffer);
-    deviceBuffer = (Uint8*)malloc(spec.size);
+    deviceBuffer = (Uint8*)malloc(device.size);
     if (deviceBuffer == NULL) {
         SDL_SetError("Out of memory");
         return -1;
     }
-    if (zvweb_open_audio(spec.freq, spec.channels, samples, spec.callback, spec.userdata, deviceBuffer) != 0) {
+    if (zvweb_open_audio(device.freq, device.channels, samples, device.callback, device.userdata, deviceBuffer) != 0) {
         SDL_SetError("This browser has no Web Audio");
         return -1;
     }
-    deviceFormat = spec.format;
+    deviceFormat = device.format;
     opened = true;
-    desired->silence = spec.silence;
-    desired->size = (Uint32)desired->samples * spec.channels * BytesOf(spec.format);
+    desired->silence = device.silence;
+    desired->size = (Uint32)desired->samples * device.channels * BytesOf(device.format);
     if (obtained != NULL)
-        *obtained = spec;
+        *obtained = device;
     return 0;
 }
 
@@ -124,7 +124,7 @@ void SDL_UnlockAudio(void)
 {
 }
 
-SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len)
+SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* wavFormat, Uint8** audio_buf, Uint32* audio_len)
 {
     if (src == NULL)
         return NULL;
@@ -149,18 +149,18 @@ SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, 
                     SDL_SetError("Unknown WAVE data format: 0x%.4x", encoding);
                     break;
                 }
-                memset(spec, 0, sizeof *spec);
-                spec->channels = (Uint8)ReadLE16(fmt + 2);
-                spec->freq = (int)ReadLE32(fmt + 4);
-                spec->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-                spec->samples = 4096;
+                memset(wavFormat, 0, sizeof *wavFormat);
+                wavFormat->channels = (Uint8)ReadLE16(fmt + 2);
+                wavFormat->freq = (int)ReadLE32(fmt + 4);
+                wavFormat->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+                wavFormat->samples = 4096;
                 haveFormat = true;
             } else if (memcmp(chunk, "data", 4) == 0) {
                 if (!haveFormat) {
                     SDL_SetError("Complex WAVE files not supported");
                     break;
                 }
-                Uint32 frame = spec->channels * BytesOf(spec->format);
+                Uint32 frame = wavFormat->channels * BytesOf(wavFormat->format);
                 *audio_buf = (Uint8*)malloc(size > 0 ? size : 1);
                 if (*audio_buf == NULL) {
                     SDL_SetError("Out of memory");
@@ -168,7 +168,7 @@ SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* spec, 
                 }
                 int got = SDL_RWread(src, *audio_buf, 1, (int)size);
                 *audio_len = got > 0 ? (Uint32)got / frame * frame : 0;
-                result = spec;
+                result = wavFormat;
                 break;
             } else if (SDL_RWseek(src, (int)(size + (size & 1)), RW_SEEK_CUR) < 0) {
                 break;
