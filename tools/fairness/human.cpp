@@ -419,6 +419,7 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
             }
 
         result.frames = f + 1;
+        result.keys.push_back(keys);
         if (!Frame(keys)) {
             result.death = DescribeDeath(lastPlatform);
             result.deathX = location + player.GetX();

@@ -3,6 +3,7 @@
 #define FAIRNESS_HUMAN_H
 
 #include <string>
+#include <vector>
 
 struct HumanOptions
 {
@@ -18,6 +19,7 @@ struct HumanTrial
     int frames = 0;
     std::string death;    // the place and cause, empty when finished
     int deathX = 0;       // the player's world x at the death
+    std::vector<unsigned> keys;  // the keys held in each frame played
 };
 
 // Plays level `number` as built after srand(seed), once, with the motor jitter

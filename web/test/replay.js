@@ -1,6 +1,7 @@
 // What the browser test and the browser figures share: the recorded runs, a static server, and the driver inside the page.
 'use strict';
 
+const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -8,22 +9,16 @@ const path = require('path');
 const root = path.resolve(__dirname, '..', '..');
 const golden = path.join(root, 'tests', 'levels', 'golden');
 
-// A recorded run: seed, frames, location and the keys of every frame (bits R L U D C).
+// A recorded run (levelN.demo): seed, frames, location and the keys of every
+// frame (bits R L U D C), read by the game's own demo reader through the
+// native golden_keys program (ZARVELL2_GOLDEN_KEYS, or the one in build/).
 function readGolden(number) {
-  const fields = {};
-  for (const line of fs.readFileSync(path.join(golden, `level${number}.txt`), 'utf8').split('\n')) {
-    if (line === '' || line[0] === '#') continue;
-    const space = line.indexOf(' ');
-    fields[line.slice(0, space)] = line.slice(space + 1);
-  }
-  const keys = [];
-  for (const token of fields.script.trim().split(/\s+/)) {
-    const [, letters, count] = /^(-|[RLUDC]+)(\d+)$/.exec(token);
-    let bits = 0;
-    for (const letter of letters) if (letter !== '-') bits |= 1 << 'RLUDC'.indexOf(letter);
-    for (let i = 0; i < Number(count); i++) keys.push(bits);
-  }
-  return {seed: Number(fields.seed), frames: Number(fields.frames), location: Number(fields.location), keys};
+  const program = process.env.ZARVELL2_GOLDEN_KEYS || path.join(root, 'build', 'tests', 'golden_keys');
+  const file = path.join(golden, `level${number}.demo`);
+  const run = childProcess.spawnSync(program, [file], {encoding: 'utf8', maxBuffer: 1 << 24});
+  if (run.error) throw new Error(`${program}: ${run.error.message} (build the native tests first)`);
+  if (run.status !== 0) throw new Error(`${program} ${file}: ${run.stderr.trim()}`);
+  return JSON.parse(run.stdout);
 }
 
 // The desktop's screen hashes: level -> one per frame.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser test: builds the browser version into $1 (build/web by default)
-# and plays it in Debian's Chromium (browser_test.js). ./setup.sh --tests
-# installs emscripten, Chromium and the test's npm packages.
+# and plays it in Debian's Chromium (browser_test.js); $2 is the native
+# golden_keys program, which reads the recorded runs for it (build/tests/golden_keys
+# by default). ./setup.sh --tests installs emscripten, Chromium and the test's npm packages.
 set -euo pipefail
 web=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$web/../build/web}")
@@ -16,4 +17,6 @@ if ! "$web/build.sh" "$out" >"$log" 2>&1; then
   exit 1
 fi
 rm -f "$log"
+ZARVELL2_GOLDEN_KEYS=$(realpath -m "${2:-$web/../build/tests/golden_keys}")
+export ZARVELL2_GOLDEN_KEYS
 exec node "$web/test/browser_test.js" "$out"
