@@ -51,19 +51,13 @@ struct Seen
 zve_DemoReader reader;
 zve_DemoFrame frame;
 
-unsigned HeldPlayKeys(const zve_DemoFrame& f, bool& readRight)
+// True when the frame read the right arrow, as every frame of level play does first.
+bool ReadRight(const zve_DemoFrame& f)
 {
-    static const unsigned BITS[ZVE_DEMO_KEYS] = {HOLD_RIGHT, HOLD_LEFT, HOLD_UP, HOLD_DOWN, 0, 0, HOLD_C, 0, 0};
-    unsigned keys = 0;
-    readRight = false;
-    for (int i = 0; i < f.reads; i++) {
-        int index = f.read[i] & ~ZVE_DEMO_HELD;
-        if (index == 0)
-            readRight = true;
-        if (f.read[i] & ZVE_DEMO_HELD)
-            keys |= BITS[index];
-    }
-    return keys;
+    for (int i = 0; i < f.reads; i++)
+        if ((f.read[i] & ~ZVE_DEMO_HELD) == 0)
+            return true;
+    return false;
 }
 
 // Reads the recording as it stands. False while it cannot be read yet (not
@@ -77,12 +71,10 @@ bool Look(const char* part, Seen& seen)
     Seen now;
     // A record cut short by the writer mid-write ends the reading for now.
     while (zve_ReadDemoFrame(reader, frame) == 1) {
-        bool readRight;
-        unsigned keys = HeldPlayKeys(frame, readRight);
-        if (now.levelStart < 0 && readRight)
+        if (now.levelStart < 0 && ReadRight(frame))
             now.levelStart = now.frames;
         if (now.levelStart >= 0)
-            now.readKeys.push_back(keys);
+            now.readKeys.push_back(HeldKeysOf(frame));
         now.frames++;
     }
     zve_CloseDemo(reader);

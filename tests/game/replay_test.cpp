@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_fixture.h"
 #include "fake_clock.h"
 #include "fixtures.h"
 #include "game/replay.h"
@@ -31,16 +32,6 @@ std::string State()
     return line;
 }
 
-// The replay's end, and the game's state at that moment (the game would exit there).
-bool ended = false;
-long long endState[ZVE_DEMO_STATE_VALUES];
-int endValues = 0;
-void NoteEnd()
-{
-    ended = true;
-    endValues = DemoStateValues(endState);
-}
-
 void LoseFocus()
 {
     SDL_Event e;
@@ -50,25 +41,17 @@ void LoseFocus()
     SDL_PushEvent(&e);
 }
 
-class Replay : public ::testing::Test
+class Replay : public DemoGameTest
 {
 protected:
     void SetUp() override
     {
-        ResetGame();
-        ReleaseAllKeys();
-        zve_demoState = DemoStateValues;
-        zve_demoEnded = NoteEnd;
-        ended = false;
+        DemoGameTest::SetUp();
         path = "/tmp/zarvell2-replay-test-" + std::to_string(getpid()) + ".demo";
     }
     void TearDown() override
     {
-        zve_FinishDemo();
-        zve_demoState = NULL;
-        zve_demoEnded = NULL;
-        ReleaseAllKeys();
-        ResetGame();
+        DemoGameTest::TearDown();
         unlink(path.c_str());
         unlink((path + ".part").c_str());
     }
@@ -158,11 +141,7 @@ TEST_F(Replay, ARecordedRunReplaysFrameByFrameWhateverTheKeyboardSays)
             first = (int)i;
     EXPECT_EQ(differing, 0) << "first at frame " << first << ":\nrecorded " << recorded[first] << "\nreplayed "
                             << replayed[first];
-    zve_DemoEnd end;
-    ASSERT_TRUE(zve_DemoRecordedEnd(end));
-    ASSERT_EQ(end.values, endValues);
-    for (int i = 0; i < end.values; i++)
-        EXPECT_EQ(endState[i], end.value[i]) << "value " << i;
+    ExpectEndAsRecorded();
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 // unchanged: this only writes SDL's key-state array after each flip, as a
 // player's key presses would.
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "game_flips.h"
 
 namespace {
 
@@ -133,24 +134,10 @@ __attribute__((destructor)) void Finish()
     WriteLog();
 }
 
-// True when `caller` lies in the library that holds SDL's own SDL_Flip.
-// Classic SDL 1.2 flips a double-buffered screen itself while it sets the
-// video mode, through the same symbol; those flips are not the game's.
-bool CalledFromSdl(void* caller, void* real)
-{
-    Dl_info where, sdl;
-    return dladdr(caller, &where) != 0 && dladdr(real, &sdl) != 0 && where.dli_fbase == sdl.dli_fbase;
-}
-
 }  // namespace
 
-extern "C" int SDL_Flip(SDL_Surface* screen)
+void OnGameFlip(SDL_Surface*)
 {
-    static int (*const real)(SDL_Surface*) = (int (*)(SDL_Surface*))dlsym(RTLD_NEXT, "SDL_Flip");
-    int result = real(screen);
-    if (CalledFromSdl(__builtin_return_address(0), (void*)real))
-        return result;
     flips++;
     ApplySchedule();
-    return result;
 }

@@ -33,6 +33,8 @@
 #include <ctime>
 #include <string>
 
+#include "game_flips.h"
+
 namespace {
 
 const int MAX_STEPS = 64;
@@ -279,27 +281,14 @@ __attribute__((destructor)) void Finish()
     }
 }
 
-// True when `caller` lies in the library that holds SDL's own SDL_Flip
-// (classic SDL 1.2 flips while it sets the video mode; those are not the game's).
-bool CalledFromSdl(void* caller, void* real)
-{
-    Dl_info where, sdl;
-    return dladdr(caller, &where) != 0 && dladdr(real, &sdl) != 0 && where.dli_fbase == sdl.dli_fbase;
-}
-
 }  // namespace
 
-extern "C" int SDL_Flip(SDL_Surface* screen)
+void OnGameFlip(SDL_Surface* screen)
 {
-    static int (*const real)(SDL_Surface*) = (int (*)(SDL_Surface*))dlsym(RTLD_NEXT, "SDL_Flip");
-    int result = real(screen);
-    if (CalledFromSdl(__builtin_return_address(0), (void*)real))
-        return result;
     flips++;
     TakeShots(screen);
     ApplySchedule();
     FollowControlFile();
-    return result;
 }
 
 extern "C" time_t time(time_t* out)

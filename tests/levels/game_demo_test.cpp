@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "demo_fixture.h"
 #include "fake_clock.h"
 #include "fixtures.h"
 #include "game/replay.h"
@@ -21,38 +22,7 @@ std::string DemoFile()
     return std::string(GOLDEN_DIR) + "/game.demo";
 }
 
-// The replay's end, and the game's state at that moment (the game would exit there).
-bool ended = false;
-long long endState[ZVE_DEMO_STATE_VALUES];
-int endValues = 0;
-void NoteEnd()
-{
-    ended = true;
-    endValues = DemoStateValues(endState);
-}
-
-class GameDemo : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ResetGame();
-        ReleaseAllKeys();
-        zve_demoState = DemoStateValues;
-        zve_demoEnded = NoteEnd;
-        ended = false;
-        WatchDeaths(true);
-    }
-    void TearDown() override
-    {
-        zve_FinishDemo();
-        StopWatchingDeaths();
-        zve_demoState = NULL;
-        zve_demoEnded = NULL;
-        ReleaseAllKeys();
-        ResetGame();
-    }
-};
+using GameDemo = DemoGameTest;
 
 // Plays from the title: Enter, level one with the scripted player's recorded
 // keys, then level two walking right with the shellers harmful until a death
@@ -101,11 +71,7 @@ TEST_F(GameDemo, ReplaysThroughLevelOneToADeathOnLevelTwo)
     EXPECT_TRUE(sawLevelOne);
     EXPECT_EQ(endState[0], 2) << "the level at the end";
     EXPECT_GT(DeathsSeen(), 0);
-    zve_DemoEnd end;
-    ASSERT_TRUE(zve_DemoRecordedEnd(end));
-    ASSERT_EQ(end.values, endValues);
-    for (int i = 0; i < end.values; i++)
-        EXPECT_EQ(endState[i], end.value[i]) << "value " << i;
+    ExpectEndAsRecorded();
 }
 
 }  // namespace

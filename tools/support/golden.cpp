@@ -8,8 +8,12 @@
 
 namespace {
 
-// The play keys a frame of a demo read as held, as key-script bits.
-unsigned KeysOf(const zve_DemoFrame& f)
+zve_DemoReader reader;
+zve_DemoFrame frame;
+
+}  // namespace
+
+unsigned HeldKeysOf(const zve_DemoFrame& f)
 {
     static const unsigned BITS[ZVE_DEMO_KEYS] = {HOLD_RIGHT, HOLD_LEFT, HOLD_UP, HOLD_DOWN, 0, 0, HOLD_C, 0, 0};
     unsigned keys = 0;
@@ -18,11 +22,6 @@ unsigned KeysOf(const zve_DemoFrame& f)
             keys |= BITS[f.read[i] & ~ZVE_DEMO_HELD];
     return keys;
 }
-
-zve_DemoReader reader;
-zve_DemoFrame frame;
-
-}  // namespace
 
 std::string GoldenPath(const std::string& folder, int number)
 {
@@ -42,7 +41,7 @@ bool ReadGolden(const std::string& path, Golden& g)
     int got;
     while ((got = zve_ReadDemoFrame(reader, frame)) == 1) {
         if (built)
-            g.keys.push_back(KeysOf(frame));
+            g.keys.push_back(HeldKeysOf(frame));
         built = true;
     }
     zve_CloseDemo(reader);

@@ -15,6 +15,10 @@ struct Golden
     std::vector<unsigned> keys;
 };
 
+struct zve_DemoFrame;
+// The play keys a frame of a demo read as held, as key-script bits.
+unsigned HeldKeysOf(const zve_DemoFrame& f);
+
 // The demo file of level `number` in the folder of recorded runs.
 std::string GoldenPath(const std::string& folder, int number);
 
