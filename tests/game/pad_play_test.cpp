@@ -2,9 +2,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "engine/demo.h"
 #include "engine/pad.h"
 #include "fake_pad.h"
+#include "golden.h"
+#include "keyscript.h"
 #include "game/rules.h"
 #include "game/zarvell2.h"
 #include "level_fixture.h"
@@ -197,6 +203,79 @@ TEST_F(PadPlay, StartHeldFromTheTitleIntoPlayDoesNotPause)
     pad->Button(start, true);
     MainLoop();
     EXPECT_EQ(mode, MODE_PAUSE) << "a new press";
+}
+
+// A run played with the pad is recorded as the keys the pad stands for: the
+// demo holds them, and it replays frame for frame with the pad pushed the
+// other way all along, which a replay ignores as it ignores the keyboard.
+TEST_F(PadPlay, ARunPlayedWithThePadRecordsAsItsKeysAndReplaysWithoutIt)
+{
+    // From this frame on: the stick, the jump button, and the keys the demo must hold.
+    const struct { int frame; Sint16 x; bool jump; unsigned keys; } rows[] = {
+        {0, FULL, false, HOLD_RIGHT},
+        {4, FULL, true, HOLD_RIGHT | HOLD_UP},
+        {6, 0, false, 0},
+        {12, FULL_BACK, false, HOLD_LEFT},
+        {16, 0, true, HOLD_UP},
+        {18, 0, false, 0},
+    };
+    const int FRAMES = 30;
+    const std::string path = "/tmp/zarvell2-pad-demo-" + std::to_string(getpid()) + ".demo";
+    static bool ended;
+    ended = false;
+    zve_demoEnded = [] { ended = true; };
+    auto world = [this] {
+        FreshWorld();
+        PutPlatform(0, 400, "ground.png");
+        PutPlayer(350);
+    };
+    auto state = [] {
+        return std::to_string(location) + " " + std::to_string(player.GetY()) + (jumping ? " jumping" : "") +
+               (falling ? " falling" : "");
+    };
+
+    world();
+    std::vector<std::string> recorded;
+    zve_RecordDemo(path.c_str(), "test", 0, 1);
+    size_t next = 0;
+    for (int frame = 0; frame < FRAMES; frame++) {
+        if (next < sizeof rows / sizeof rows[0] && rows[next].frame == frame) {
+            Set(rows[next].x, 0, {});
+            pad->Button(ZVE_PAD_JUMP, rows[next].jump);
+            next++;
+        }
+        MainLoop();
+        recorded.push_back(state());
+    }
+    zve_FinishDemo();
+
+    // What each frame of the demo read as held, against the table.
+    zve_DemoReader reader;
+    static zve_DemoFrame read;
+    ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+    // The first record holds what was read before the first frame: nothing here.
+    ASSERT_EQ(zve_ReadDemoFrame(reader, read), 1);
+    EXPECT_EQ(read.reads, 0);
+    next = 0;
+    for (int frame = 0; frame < FRAMES; frame++) {
+        ASSERT_EQ(zve_ReadDemoFrame(reader, read), 1) << "frame " << frame;
+        if (next + 1 < sizeof rows / sizeof rows[0] && rows[next + 1].frame == frame)
+            next++;
+        EXPECT_EQ(HeldKeysOf(read), rows[next].keys) << "frame " << frame;
+    }
+    zve_CloseDemo(reader);
+
+    world();
+    Set(FULL_BACK, 0, {ZVE_PAD_JUMP});
+    ASSERT_TRUE(zve_LoadDemo(path.c_str()));
+    zve_PlayDemo(true);
+    for (int frame = 0; frame < FRAMES && !ended; frame++) {
+        MainLoop();
+        EXPECT_EQ(state(), recorded[frame]) << "frame " << frame;
+    }
+    zve_FinishDemo();
+    zve_demoEnded = NULL;
+    unlink(path.c_str());
 }
 
 }  // namespace
