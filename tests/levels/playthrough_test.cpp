@@ -35,6 +35,17 @@ Golden Recorded(unsigned seed, const LevelRun& run)
     return g;
 }
 
+// The run finished as the recorded one did: after as many frames, in the same state.
+void ExpectEndOf(const LevelRun& run, const Golden& g)
+{
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.frames, g.frames);
+    EXPECT_EQ(run.location, g.location);
+    EXPECT_EQ(run.playerY, g.playerY);
+    EXPECT_EQ(run.shellersDead, g.shellersDead);
+    EXPECT_EQ(run.shellerXSum, g.shellerXSum);
+}
+
 class Playthrough : public ::testing::Test
 {
 protected:
@@ -84,13 +95,8 @@ TEST_F(Playthrough, RecordedRunsReplayToTheSameEnd)
         Golden g;
         ASSERT_TRUE(ReadGolden(GoldenFile(number), g)) << GoldenFile(number);
         LevelRun run = PlayLevel(number, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
-        EXPECT_TRUE(run.finished);
         EXPECT_FALSE(run.died);
-        EXPECT_EQ(run.frames, g.frames);
-        EXPECT_EQ(run.location, g.location);
-        EXPECT_EQ(run.playerY, g.playerY);
-        EXPECT_EQ(run.shellersDead, g.shellersDead);
-        EXPECT_EQ(run.shellerXSum, g.shellerXSum);
+        ExpectEndOf(run, g);
     }
 }
 
@@ -115,12 +121,7 @@ TEST_F(Playthrough, RecordedRunsPlayBackAsDemos)
                                          zve_PlayDemo(false);
                                  });
         ASSERT_TRUE(loaded);
-        EXPECT_TRUE(run.finished);
-        EXPECT_EQ(run.frames, g.frames);
-        EXPECT_EQ(run.location, g.location);
-        EXPECT_EQ(run.playerY, g.playerY);
-        EXPECT_EQ(run.shellersDead, g.shellersDead);
-        EXPECT_EQ(run.shellerXSum, g.shellerXSum);
+        ExpectEndOf(run, g);
     }
 }
 
