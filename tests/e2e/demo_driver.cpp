@@ -145,8 +145,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "demo_driver: %s is not a recorded run of a level\n", argv[2]);
         return 2;
     }
-    // The plan as held: c throughout, and a key a frame did not read (down
-    // outside a jump) as the frame before held it.
+    // The plan as held: c throughout (a frame reads it only on touching a
+    // sheller). A key a frame did not read, such as down outside a jump, is
+    // missing from the plan and left up, which changes nothing.
     std::vector<unsigned> keys = plan.keys;
     for (unsigned& k : keys)
         k |= HOLD_C;
