@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, GoogleTest with GoogleMock and Google Benchmark.
+# Build: compiler, cmake, SDL 1.2 (on SDL2) with SDL_image, the xcb headers (the
+# watch over the window at start-up), GoogleTest with GoogleMock and Google Benchmark.
 # End-to-end tests: a virtual X server, key presses and screenshots, a real
 # window manager, and the pointer's image (XFixes).
 # Art and music generator: Debian's Python with Pillow and numpy.
@@ -18,7 +19,7 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev
   xvfb xdotool imagemagick x11-utils openbox libxfixes-dev
   python3 python3-pil python3-numpy
   valgrind

@@ -22,7 +22,7 @@ mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
 
 sources=(
-  src/engine/zvengine.cpp src/engine/display.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
+  src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
   src/engine/demo.cpp src/engine/demofile.cpp
   src/engine/web_video.cpp src/engine/web_system.cpp src/engine/web_image.cpp
   src/sound/playsound.cpp src/sound/web_audio.cpp

@@ -3,6 +3,7 @@
 
 #include "engine/display.h"
 #include "engine/picture.h"
+#include "engine/windowwatch.h"
 #include "engine/zvengine.h"
 
 int zve_windowScale = 0;
@@ -28,6 +29,7 @@ struct Sdl2Window
     void* (*GetWindow)(void);
     int (*GetWindowDisplayIndex)(void* window);
     int (*GetDisplayUsableBounds)(int display, Sdl2Rect* rect);
+    int (*GetDisplayBounds)(int display, Sdl2Rect* rect);
     int (*GetWindowBordersSize)(void* window, int* top, int* left, int* bottom, int* right);
     void (*SetWindowResizable)(void* window, int resizable);
     void (*SetWindowMinimumSize)(void* window, int w, int h);
@@ -53,6 +55,7 @@ bool ReachSdl2(Sdl2Window& f)
     // The handle stays open: sdl12-compat holds the library for the whole run anyway.
     return Find(sdl2, "SDL_GetWindowDisplayIndex", f.GetWindowDisplayIndex)
         && Find(sdl2, "SDL_GetDisplayUsableBounds", f.GetDisplayUsableBounds)
+        && Find(sdl2, "SDL_GetDisplayBounds", f.GetDisplayBounds)
         && Find(sdl2, "SDL_GetWindowBordersSize", f.GetWindowBordersSize)
         && Find(sdl2, "SDL_SetWindowResizable", f.SetWindowResizable)
         && Find(sdl2, "SDL_SetWindowMinimumSize", f.SetWindowMinimumSize)
@@ -94,6 +97,25 @@ void SizeWindow()
     int x = usable.x + left + (roomW > w ? (roomW - w) / 2 : 0);
     int y = usable.y + top + (roomH > h ? (roomH - h) / 2 : 0);
     f.SetWindowPosition(window, x, y);
+}
+
+// Full screen fills the screen, the picture scaled with its shape kept, with
+// or without a window manager. sdl12-compat scales its picture to its
+// window; without a window manager nobody gives the full-screen window the
+// screen's size, so the game does.
+void FillScreen()
+{
+    Sdl2Window f;
+    if (!ReachSdl2(f))
+        return;
+    void* window = f.GetWindow();
+    if (window == NULL)
+        return;
+    Sdl2Rect bounds;
+    int display = f.GetWindowDisplayIndex(window);
+    if (display < 0 || f.GetDisplayBounds(display, &bounds) != 0)
+        return;
+    zve_FillScreenUnmanaged(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 // The pointer is not drawn while the game has the whole screen.
@@ -155,6 +177,8 @@ void zve_DisplayOpened(bool full)
     if (!fullScreen) {
         SizeWindow();
         windowSized = true;
+    } else {
+        FillScreen();
     }
 }
 
@@ -174,4 +198,6 @@ void zve_ToggleFullScreen()
         SizeWindow();
         windowSized = true;
     }
+    if (fullScreen)
+        FillScreen();
 }

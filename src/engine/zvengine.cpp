@@ -17,6 +17,7 @@
 #include "engine/display.h"
 #include "engine/pad.h"
 #include "engine/tools.h"
+#include "engine/windowwatch.h"
 
 SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;
@@ -208,7 +209,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     // resize with a new mode, so the runtime scales its picture instead.
     if (zve_RuntimeScales())
         flags |= SDL_RESIZABLE;
-    zve_screen = SDL_SetVideoMode(width, height, bpp, flags);
+    zve_screen = zve_SetVideoModeWatched(width, height, bpp, flags);
 
     if (zve_screen == NULL) {
         fputs(ZVE_VIDEO_FAILED, stderr);

@@ -43,13 +43,16 @@ start_display() {
 }
 
 # A real window manager on the display, as players have: openbox, with a
-# home of its own. Waits until it manages the screen (it names itself on the root window).
+# home of its own. Waits until it manages windows: openbox runs its --startup
+# command only then. Naming itself on the root window comes earlier, while it
+# is still setting up, and a window mapped in between can be lost.
 start_window_manager() {
   mkdir -p "$E2E_TMP/home"
-  HOME=$E2E_TMP/home openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  rm -f "$E2E_TMP/wm-ready"
+  HOME=$E2E_TMP/home openbox --sm-disable --startup "touch $E2E_TMP/wm-ready" >"$E2E_TMP/openbox.log" 2>&1 &
   WM_PID=$!
-  local deadline=$((SECONDS + 30))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  local deadline=$((SECONDS + 60))
+  until [ -e "$E2E_TMP/wm-ready" ]; do
     [ $SECONDS -le $deadline ] || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
     kill -0 "$WM_PID" 2>/dev/null || fail "openbox ended: $(cat "$E2E_TMP/openbox.log")"
     sleep 0.1

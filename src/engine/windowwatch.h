@@ -1,0 +1,24 @@
+// The game's window on X, beside SDL: the video mode set under a watch, and full screen where no window manager runs.
+#ifndef ZVE_WINDOWWATCH_H
+#define ZVE_WINDOWWATCH_H
+
+#include <SDL.h>
+
+// How long the watch lets SDL wait for the window to be shown: every
+// zve_showRetryMs it asks the X server to map the game's unmapped windows
+// again; after zve_showLimitMs with none of them shown it prints the video
+// failure message and a line saying what it waited for, and ends the
+// program with status 1. A window shown late is used as usual.
+extern int zve_showRetryMs;
+extern int zve_showLimitMs;
+
+// SDL_SetVideoMode, watched as above (on X; elsewhere a plain call).
+SDL_Surface* zve_SetVideoModeWatched(int width, int height, int bpp, Uint32 flags);
+
+// Where no window manager runs (a bare X session, a kiosk), nobody makes a
+// full-screen window fill the screen: SDL2 leaves it at the picture's size.
+// Moves and sizes the game's shown windows to the rectangle given then, and
+// returns true; does nothing, and returns false, under a window manager.
+bool zve_FillScreenUnmanaged(int x, int y, int w, int h);
+
+#endif
