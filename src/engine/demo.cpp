@@ -21,6 +21,7 @@ namespace {
 char demoPath[4096];
 char partPath[4096 + 8];
 int demoFd = -1;
+long bytesWritten = 0;              // recording: the file's size so far
 long framesMarked = 0;
 bool fastPlay = false;
 Uint32 (*liveTicks)(void) = NULL;   // the clock under the demo's
@@ -87,8 +88,20 @@ bool WriteAll(const Uint8* bytes, int n)
         }
         bytes += done;
         n -= (int)done;
+        bytesWritten += done;
     }
     return true;
+}
+
+// The longest end record: its tag, the count of frames, the count of values and the values.
+const int MAX_END_RECORD = 1 + 4 + 1 + ZVE_DEMO_STATE_VALUES * 10;
+
+// True when a recording that writes a frame of `frameBytes` now might not fit
+// what the reader takes once the next frame and the end record follow.
+bool RecordingFull(int frameBytes)
+{
+    return bytesWritten + frameBytes + ZVE_DEMO_MAX_RECORD + MAX_END_RECORD > ZVE_DEMO_MAX_BYTES
+        || framesMarked + 3 > ZVE_DEMO_MAX_FRAMES;
 }
 
 Uint32 RecordTicks()
@@ -119,6 +132,27 @@ Uint32 RecordTicks()
 void RecordDelay(Uint32 ms)
 {
     liveDelay(ms);
+}
+
+// A demo may hold long runs of clock readings that keep the game waiting
+// (readings 0 ms apart, each followed by a 1 ms sleep): hours of it in a
+// small file. The game reads no key while it waits, so the player's way out
+// is looked at here, as the game's frame would: Escape, or the window's close
+// button where there is one, ends the program with status 1.
+void LeaveOnEscape()
+{
+    static Uint32 lastLook = 0;
+    static unsigned calls = 0;
+    // Pumping SDL's events costs: look every 10 ms of the real clock, or every
+    // 4096 calls where nothing waits (a fast replay).
+    Uint32 now = liveTicks != NULL ? liveTicks() : 0;
+    if (now - lastLook < 10 && ++calls % 4096 != 0)
+        return;
+    lastLook = now;
+    SDL_PumpEvents();
+    const Uint8* keys = SDL_GetKeyState(NULL);
+    if ((keys != NULL && keys[SDLK_ESCAPE]) || (zve_QuitRequested() && !zve_FullScreen()))
+        exit(1);
 }
 
 [[noreturn]] void Desync(const char* what)
@@ -181,9 +215,13 @@ void PlayDelay(Uint32 ms)
 {
     if (!fastPlay && liveDelay != NULL)
         liveDelay(ms);
+    LeaveOnEscape();
 }
 
-void NoDelay(Uint32) {}
+void NoDelay(Uint32)
+{
+    LeaveOnEscape();
+}
 
 // FNV-1a over the colours of every pixel, the same whatever the display's
 // pixel format. The browser's SDL layer has no pixel reading, nor this test watch.
@@ -258,6 +296,7 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
     snprintf(demoPath, sizeof demoPath, "%s", path);
     snprintf(partPath, sizeof partPath, "%s.part", path);
     framesMarked = 0;
+    bytesWritten = 0;
     struct stat st;
     if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
         fprintf(stderr, "zarvell2: demo %s: it is not a regular file; the game goes on without recording\n", path);
@@ -334,7 +373,16 @@ void zve_PlayDemo(bool fast)
 void zve_DemoNewFrame()
 {
     if (zve_demoMode == ZVE_DEMO_RECORDING) {
-        if (!WriteAll(record, zve_EncodeDemoFrame(current, record)))
+        int n = zve_EncodeDemoFrame(current, record);
+        if (RecordingFull(n)) {
+            // Ended as on Escape, so that it plays to here and says where it ended.
+            fprintf(stderr, "zarvell2: demo %s: it is as long as a demo can be (%ld MiB, %ld frames); it ends here, "
+                            "and the game goes on without recording\n", demoPath, ZVE_DEMO_MAX_BYTES >> 20,
+                    ZVE_DEMO_MAX_FRAMES);
+            zve_FinishDemo();
+            return;
+        }
+        if (!WriteAll(record, n))
             return;
         ClearFrame(current);
         framesMarked++;
@@ -354,6 +402,13 @@ void zve_DemoNewFrame()
         framesMarked++;
         WatchScreens();
     }
+}
+
+void zve_DemoNewPass()
+{
+    if (zve_demoMode == ZVE_DEMO_PLAYING && reader.header.format < 2)
+        return;
+    zve_DemoNewFrame();
 }
 
 void zve_FinishDemo()

@@ -6,7 +6,8 @@
 
 // ---- The format (docs/demo-format.md), read and written in src/engine/demofile.cpp ----
 
-const int ZVE_DEMO_FORMAT = 1;                  // the format version this reader and writer speak
+const int ZVE_DEMO_FORMAT = 2;                  // the format version this writer speaks
+const int ZVE_DEMO_OLDEST_FORMAT = 1;           // the oldest this reader still reads (the end screen in one frame)
 const long ZVE_DEMO_MAX_BYTES = 64L << 20;      // a larger file is refused before it is read
 const long ZVE_DEMO_MAX_FRAMES = 10000000;      // some 55 hours of play
 const int ZVE_DEMO_MAX_RUNS = 4096;             // runs of clock readings in one frame
@@ -117,18 +118,27 @@ extern void (*zve_demoEnded)(void);
 // Records from now on into `path`, through `path`.part, renamed on
 // zve_FinishDemo (which exit calls). Seeds rand with `seed` and notes the
 // clock. A file that cannot be written gives one line on stderr, and leaves
-// no file under either name; play goes on unrecorded.
+// no file under either name; play goes on unrecorded. A recording about to
+// grow past what the reader takes (ZVE_DEMO_MAX_BYTES, ZVE_DEMO_MAX_FRAMES)
+// is finished there, as on Escape, with one line; play goes on unrecorded.
 void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one
 // line naming the file and what is wrong and returns false.
 bool zve_LoadDemo(const char* path);
 // Plays the loaded demo from now on: seeds rand, takes over the clock, the
-// keys and the events. With `fast`, delays do not wait.
+// keys and the events. With `fast`, delays do not wait. Whatever the demo
+// holds, Escape (and the window's close button) still ends the program with
+// status 1 while the game waits on the demo's clock.
 void zve_PlayDemo(bool fast);
 // Marks the start of a frame (MainLoop calls it, nested frames too). With
 // ZARVELL2_DEMO_SCREENS set (for tests), every 50th frame writes a line to
 // that file: the frame, a hash of the screen's colours, the game's state.
 void zve_DemoNewFrame();
+// Marks a pass of a loop that waits for a key on its own (the end screen) as
+// a frame of its own, so that a recording that stays there does not pile every
+// pass into one frame (which a frame could not hold). A demo of format 1 kept
+// such passes in one frame, and plays back so.
+void zve_DemoNewPass();
 // Ends a recording: the last frame and the end record, and the file under its
 // name. Ends a replay too. Does nothing when no demo is on.
 void zve_FinishDemo();

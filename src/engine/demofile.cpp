@@ -198,9 +198,9 @@ bool ReadHeader(zve_DemoReader& r)
     if (!Fixed(r, format, 2))
         return false;
     r.header.format = format[0] | format[1] << 8;
-    if (r.header.format != ZVE_DEMO_FORMAT) {
-        snprintf(r.error, sizeof r.error, "it is in demo format %d; this game reads format %d", r.header.format,
-                 ZVE_DEMO_FORMAT);
+    if (r.header.format < ZVE_DEMO_OLDEST_FORMAT || r.header.format > ZVE_DEMO_FORMAT) {
+        snprintf(r.error, sizeof r.error, "it is in demo format %d; this game reads formats %d to %d",
+                 r.header.format, ZVE_DEMO_OLDEST_FORMAT, ZVE_DEMO_FORMAT);
         return false;
     }
     Uint8 length;

@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     int status = ReadCommandLine(argc, argv);
     if (status >= 0)
         return status;
+    if (!EnterDataFolder())
+        return 1;
     // A bad demo is refused before any window opens.
     if (playFile != NULL && !LoadDemoToPlay(playFile))
         return 2;

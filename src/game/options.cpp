@@ -1,10 +1,13 @@
 // The command line: usage, version, the choice of a window over full screen, and demos to record or play.
 #include "game/options.h"
 
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 
 #include "globals.h"
 
@@ -16,6 +19,10 @@ bool windowed = false;
 const char* recordFile = NULL;
 const char* playFile = NULL;
 bool fastPlay = false;
+
+// The files named on the command line, made absolute (PathFromHere).
+static char recordPath[PATH_ROOM];
+static char playPath[PATH_ROOM];
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -43,6 +50,45 @@ static const char* const USAGE =
     "ZARVELL2_PAD_BUTTONS=jump,start (numbers, from 0).\n"
     "\n"
     "Report bugs to <support@zarvell2.example>.\n";
+
+bool PathFromHere(const char* given, char* out, size_t room)
+{
+    if (given == NULL || given[0] == '\0')
+        return false;
+    int n;
+    char here[PATH_ROOM];
+    if (given[0] == '/' || getcwd(here, sizeof here) == NULL)
+        n = snprintf(out, room, "%s", given);
+    else
+        n = snprintf(out, room, "%s%s%s", here, strcmp(here, "/") == 0 ? "" : "/", given);
+    return n >= 0 && (size_t)n < room;
+}
+
+bool EnterDataFolder()
+{
+    const char* data = getenv("ZARVELL2_DATA_DIR");
+    if (data == NULL || data[0] == '\0')
+        return true;
+    if (chdir(data) == 0)
+        return true;
+    fprintf(stderr, "zarvell2: no game data in %s (%s)\n", data, strerror(errno));
+    return false;
+}
+
+// Takes the file named for `option` into `out`; false after one line of error.
+static bool TakePath(const char* option, const char* given, char* out, const char*& taken)
+{
+    if (given[0] == '\0') {
+        fprintf(stderr, "zarvell2: option '%s' needs a file name, not an empty one\n", option);
+        return false;
+    }
+    if (!PathFromHere(given, out, PATH_ROOM)) {
+        fprintf(stderr, "zarvell2: the file name given to '%s' is too long\n", option);
+        return false;
+    }
+    taken = out;
+    return true;
+}
 
 int ReadCommandLine(int argc, char** argv)
 {
@@ -93,10 +139,16 @@ int ReadCommandLine(int argc, char** argv)
             break;
         }
         case OPTION_RECORD:
-            recordFile = optarg;
+            if (!TakePath("--record", optarg, recordPath, recordFile)) {
+                fputs(USAGE, stderr);
+                return 2;
+            }
             break;
         case OPTION_PLAY:
-            playFile = optarg;
+            if (!TakePath("--play", optarg, playPath, playFile)) {
+                fputs(USAGE, stderr);
+                return 2;
+            }
             break;
         case OPTION_FAST:
             fastPlay = true;

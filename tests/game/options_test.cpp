@@ -1,6 +1,8 @@
 // The command line read more than once in one process, each time from an argv that is gone afterwards.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -56,6 +58,66 @@ TEST(CommandLine, EachReadStartsAfreshWhateverTheLastOneLeft)
         EXPECT_EQ(windowed, c.windowed) << "read " << i + 1;
     }
     windowed = false;
+}
+
+struct PathCase
+{
+    std::vector<std::string> args;
+    int status;
+    std::string record, play;   // what the game keeps; "" for none
+};
+
+// Files named on the command line keep meaning the folder the player typed
+// them in, whatever folder the game is in when it opens them (the installed
+// launcher lets the game change into its data folder after reading them).
+TEST(CommandLine, FilesAreKeptAbsoluteAndAnEmptyNameIsRefused)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const std::string here = cwd;
+    const std::string tooLong(5000, 'a');
+    const PathCase cases[] = {
+        {{"--record", "my-run.demo"}, -1, here + "/my-run.demo", ""},
+        {{"--play", "runs/best.demo"}, -1, "", here + "/runs/best.demo"},
+        {{"--play=/tmp/a.demo", "--fast"}, -1, "", "/tmp/a.demo"},
+        {{"--record", ""}, 2, "", ""},
+        {{"--record="}, 2, "", ""},
+        {{"--play", ""}, 2, "", ""},
+        {{"--record", tooLong}, 2, "", ""},
+    };
+    for (const PathCase& c : cases) {
+        std::string what = c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 20) : "");
+        EXPECT_EQ(ReadOnce(c.args), c.status) << what;
+        if (c.status != -1)
+            continue;
+        EXPECT_EQ(recordFile ? recordFile : "", c.record) << what;
+        EXPECT_EQ(playFile ? playFile : "", c.play) << what;
+    }
+    ReadOnce({});
+}
+
+TEST(CommandLine, TheGameEntersTheDataFolderItIsGivenOrSaysWhyNot)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    unsetenv("ZARVELL2_DATA_DIR");
+    EXPECT_TRUE(EnterDataFolder());
+    char now[4096];
+    ASSERT_NE(getcwd(now, sizeof now), nullptr);
+    EXPECT_STREQ(now, cwd) << "without the launcher's folder the game stays where it was started";
+
+    setenv("ZARVELL2_DATA_DIR", "/nonexistent/zarvell2-data", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(EnterDataFolder());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zarvell2: no game data in /nonexistent/zarvell2-data (No such file or directory)\n");
+
+    setenv("ZARVELL2_DATA_DIR", "/", 1);
+    EXPECT_TRUE(EnterDataFolder());
+    ASSERT_NE(getcwd(now, sizeof now), nullptr);
+    EXPECT_STREQ(now, "/");
+    unsetenv("ZARVELL2_DATA_DIR");
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ check_installed() {
   # Enter: level one's card, its build and the music, then a short walk and Escape.
   run_installed "$prefix/games/zarvell2" 60 "40:return 44:- 46:right+c 120:escape"
   [ "$status" -eq 1 ] || fail "the installed game did not end with status 1 on Escape (status $status)"
+
+  # A demo named by a relative path is the player's file, in the folder the
+  # command was typed in, though the game reads its data from elsewhere.
+  mkdir -p "$tmp/runs"
+  (cd "$tmp/runs" && LD_PRELOAD="$preload" ZARVELL2_KEYS="40:return 44:- 46:right 90:escape" SDL_VIDEODRIVER=dummy \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null timeout -k 5 120 "$prefix/games/zarvell2" --record my-run.demo \
+    >"$tmp/record.log" 2>&1)
+  status=$?
+  [ "$status" -eq 1 ] || fail "recording through the launcher ended with status $status (see record.log)"
+  [ -s "$tmp/runs/my-run.demo" ] || fail "--record my-run.demo did not write the player's my-run.demo (see record.log)"
+  (cd "$tmp/runs" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    timeout -k 5 120 "$prefix/games/zarvell2" --play my-run.demo --fast >"$tmp/play.log" 2>&1)
+  status=$?
+  [ "$status" -eq 0 ] || fail "--play my-run.demo through the launcher ended with status $status (see play.log)"
+  grep -q "my-run.demo played: level 1" "$tmp/play.log" || fail "the replay did not say where it ended (see play.log)"
+  rm -rf "$tmp/runs"
 }
 
 # Two prefixes: the usual one for a program built by hand, and one at some depth
@@ -92,4 +108,4 @@ for prefix in "$tmp/usr/local" "$tmp/some where/deep/prefix"; do
   cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install --prefix $prefix failed"
   check_installed "$prefix"
 done
-echo "cmake --install: every file in place under two prefixes; the launcher found the title, level one and the music from another folder"
+echo "cmake --install: every file in place under two prefixes; the launcher found the title, level one and the music from another folder, and recorded and played a demo named by a relative path there"
