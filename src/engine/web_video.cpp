@@ -197,10 +197,18 @@ SDL_Surface* NewSurface(Uint32 flags, int w, int h, SDL_PixelFormat* format)
         SDL_SetError("Out of memory");
         return NULL;
     }
+    // SDL 1.2 keeps a row's length in 16 bits: a wider surface cannot be said.
+    size_t pitch = ((size_t)(w > 0 ? w : 0) * format->BytesPerPixel + 3) & ~(size_t)3;
+    if (w < 0 || h < 0 || pitch > 0xFFFF) {
+        free(s);
+        FreeFormat(format);
+        SDL_SetError("Width or height is too large");
+        return NULL;
+    }
     s->format = format;
     s->w = w;
     s->h = h;
-    s->pitch = (Uint16)(((size_t)w * format->BytesPerPixel + 3) & ~(size_t)3);
+    s->pitch = (Uint16)pitch;
     s->pixels = calloc((size_t)h * s->pitch + 1, 1);
     if (s->pixels == NULL) {
         free(s);

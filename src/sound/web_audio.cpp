@@ -124,6 +124,12 @@ void SDL_UnlockAudio(void)
 {
 }
 
+// A chunk's size as the file gives it: up to 4 GiB. Skipping one moves
+// forward by at most what the seek takes, so a size that would not fit is a
+// damaged file, not a seek backwards (which would read the same chunk again
+// for ever).
+const Uint32 LARGEST_CHUNK = 0x7FFFFFFE;
+
 SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* wavFormat, Uint8** audio_buf, Uint32* audio_len)
 {
     if (src == NULL)
@@ -137,6 +143,10 @@ SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* wavFor
         Uint8 chunk[8];
         while (SDL_RWread(src, chunk, 1, 8) == 8) {
             Uint32 size = ReadLE32(chunk + 4);
+            if (size > LARGEST_CHUNK) {
+                SDL_SetError("Corrupt WAVE file: a chunk of %u bytes", size);
+                break;
+            }
             if (memcmp(chunk, "fmt ", 4) == 0) {
                 Uint8 fmt[16];
                 if (size < 16 || SDL_RWread(src, fmt, 1, 16) != 16) {
@@ -144,14 +154,21 @@ SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* wavFor
                     break;
                 }
                 SDL_RWseek(src, (int)(size - 16 + (size & 1)), RW_SEEK_CUR);
-                Uint16 encoding = ReadLE16(fmt), bits = ReadLE16(fmt + 14);
+                Uint16 encoding = ReadLE16(fmt), channels = ReadLE16(fmt + 2), bits = ReadLE16(fmt + 14);
+                Uint32 freq = ReadLE32(fmt + 4);
                 if (encoding != 1 || (bits != 8 && bits != 16)) {
                     SDL_SetError("Unknown WAVE data format: 0x%.4x", encoding);
                     break;
                 }
+                // The mixer and the converter take one or two channels; none
+                // would make a sample frame of no bytes, which divides by zero.
+                if (channels < 1 || channels > 2 || freq == 0 || freq > 384000) {
+                    SDL_SetError("Unsupported WAVE file: %u channels at %u Hz", channels, freq);
+                    break;
+                }
                 memset(wavFormat, 0, sizeof *wavFormat);
-                wavFormat->channels = (Uint8)ReadLE16(fmt + 2);
-                wavFormat->freq = (int)ReadLE32(fmt + 4);
+                wavFormat->channels = (Uint8)channels;
+                wavFormat->freq = (int)freq;
                 wavFormat->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
                 wavFormat->samples = 4096;
                 haveFormat = true;
@@ -174,8 +191,8 @@ SDL_AudioSpec* SDL_LoadWAV_RW(SDL_RWops* src, int freesrc, SDL_AudioSpec* wavFor
                 break;
             }
         }
-        if (result == NULL && haveFormat && SDL_GetError()[0] == '\0')
-            SDL_SetError("Couldn't find data chunk");
+        if (result == NULL && SDL_GetError()[0] == '\0')
+            SDL_SetError(haveFormat ? "Couldn't find data chunk" : "Couldn't find fmt chunk");
     }
     if (freesrc)
         SDL_RWclose(src);
