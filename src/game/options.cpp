@@ -16,6 +16,7 @@ bool windowed = false;
 const char* recordFile = NULL;
 const char* playFile = NULL;
 bool fastPlay = false;
+const char* levelsPath = NULL;
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -31,6 +32,9 @@ static const char* const USAGE =
     "      --play FILE  play the demo in FILE back; the keyboard is ignored but\n"
     "                   Escape; at its end print where it left the game and exit\n"
     "      --fast       with --play: play the demo back without waiting\n"
+    "      --levels PACK  play the levels of PACK, a level pack's folder or one\n"
+    "                   level file, in place of the game's own; a pack with errors\n"
+    "                   is refused with every error listed (zarvell2-check tells more)\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
@@ -46,7 +50,7 @@ static const char* const USAGE =
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST };
+    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_LEVELS };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
@@ -55,6 +59,7 @@ int ReadCommandLine(int argc, char** argv)
         {"record", required_argument, NULL, OPTION_RECORD},
         {"play", required_argument, NULL, OPTION_PLAY},
         {"fast", no_argument, NULL, OPTION_FAST},
+        {"levels", required_argument, NULL, OPTION_LEVELS},
         {NULL, 0, NULL, 0},
     };
 
@@ -62,6 +67,7 @@ int ReadCommandLine(int argc, char** argv)
     // installed program; ours name the command the player typed.
     recordFile = playFile = NULL;
     fastPlay = false;
+    levelsPath = NULL;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -101,6 +107,10 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_FAST:
             fastPlay = true;
             break;
+        case OPTION_LEVELS:
+            // The one place the pack's path is taken from the command line.
+            levelsPath = optarg;
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
@@ -111,6 +121,8 @@ int ReadCommandLine(int argc, char** argv)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
             else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY)
                 fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
+            else if (optopt == OPTION_LEVELS)
+                fprintf(stderr, "zarvell2: option '%s' needs a level pack's folder or a level file\n", given);
             else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else
