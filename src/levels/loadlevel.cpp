@@ -107,7 +107,9 @@ void LoadLevelFrom(const LevelDescription& description)
     // The previous level's pictures and the build's own scratch are freed now.
     zve_ReleaseFreeMemory();
 
-    // Unsigned difference: right across a wrap of the tick counter.
-    while (zve_GetTicks() - t0 <= description.minCardTime - 1)
+    // Unsigned difference: right across a wrap of the tick counter. A card
+    // of no minimum time waits for nothing (minCardTime - 1 would be the
+    // largest number there is: 49 days).
+    while (description.minCardTime > 0 && zve_GetTicks() - t0 <= description.minCardTime - 1)
         zve_Delay(1);
 }

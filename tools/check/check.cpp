@@ -116,7 +116,10 @@ void ReportWindows(int number)
         list += one;
     }
     int smallest = SmallestWindow(w);
-    printf("  take-off windows, frames (at the player's x): %s\n", list.empty() ? "no jump needed" : list.c_str());
+    if (!list.empty())
+        printf("  take-off windows, frames (at the player's x): %s\n", list.c_str());
+    else
+        printf("  take-off windows: %s\n", w.reachesEnd ? "none, no jump is needed" : "none found");
     if (smallest >= 0)
         printf("  smallest take-off window: %d frames%s\n", smallest,
                smallest < FAIR_WINDOW ? " (under 3: a jump a person will rarely make)" : "");
@@ -130,17 +133,29 @@ void ReportHuman(int number)
     HumanOptions person;
     person.withC = true;
     int finished = 0;
-    std::map<std::string, int> deaths;
+    struct Deaths
+    {
+        int count = 0, fromX = INT_MAX, toX = INT_MIN;
+    };
+    std::map<std::string, Deaths> deaths;
     for (int seed = 1; seed <= HUMAN_TRIALS; seed++) {
         HumanTrial t = PlayHuman(number, seed, 0, person);
-        if (t.finished)
+        if (t.finished) {
             finished++;
-        else
-            deaths[t.death + " (x " + std::to_string(t.deathX) + ")"]++;
+            continue;
+        }
+        Deaths& d = deaths[t.death];
+        d.count++;
+        d.fromX = std::min(d.fromX, t.deathX);
+        d.toX = std::max(d.toX, t.deathX);
     }
     printf("  human model, c held: finished %d of %d\n", finished, HUMAN_TRIALS);
-    for (const auto& d : deaths)
-        printf("      %d x %s\n", d.second, d.first.c_str());
+    for (const auto& [death, d] : deaths) {
+        if (d.fromX == d.toX)
+            printf("      %d x %s, at x %d\n", d.count, death.c_str(), d.fromX);
+        else
+            printf("      %d x %s, at x %d to %d\n", d.count, death.c_str(), d.fromX, d.toX);
+    }
     fflush(stdout);
 }
 
