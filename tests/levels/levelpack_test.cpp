@@ -13,6 +13,8 @@
 #include "child.h"
 #include "files.h"
 #include "fixtures.h"
+#include "golden.h"
+#include "scripted_player.h"
 #include "globals.h"
 #include "levelfile/pack.h"
 #include "levels/levels.h"
@@ -250,6 +252,38 @@ TEST_F(LevelPacks, EveryErrorIsListed)
     EXPECT_EQ(errors.error[1].line, 11);
     EXPECT_EQ(errors.error[2].line, 12);
     EXPECT_EQ(errors.error[3].line, 13);
+}
+
+// The example pack's first level, played by the scripted player with c held,
+// changing keys only on a beat of eight frames: a run that survives a key sent
+// a frame late, which the end-to-end test plays through X as its plan
+// (golden/first-steps-1.demo; ZARVELL2_WRITE_GOLDEN=1 writes it again).
+TEST(ExamplePack, ItsFirstLevelIsFinishedAndTheRecordedPlanReplays)
+{
+    ResetGame();
+    ASSERT_TRUE(UseLevelPack("examples/first-steps"));
+    ScriptedPlayer bot(HOLD_C, 8, 0);
+    LevelRun run = PlayLevel(1, 1, 2000, [&bot](int) { return bot.Decide(); });
+    ASSERT_TRUE(run.finished) << (run.died ? "died" : "ran out of frames") << " at " << run.location;
+    const std::string plan = std::string(GOLDEN_DIR) + "/first-steps-1.demo";
+    if (getenv("ZARVELL2_WRITE_GOLDEN")) {
+        Golden g;
+        g.seed = 1;
+        g.frames = run.frames;
+        g.location = run.location;
+        g.playerY = run.playerY;
+        g.shellersDead = run.shellersDead;
+        g.shellerXSum = run.shellerXSum;
+        g.keys = run.keys;
+        WriteGolden(plan, 1, g);
+    }
+    Golden g;
+    ASSERT_TRUE(ReadGolden(plan, g)) << plan;
+    LevelRun replay = PlayLevel(1, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
+    EXPECT_TRUE(replay.finished);
+    EXPECT_EQ(replay.frames, g.frames);
+    EXPECT_EQ(replay.location, g.location);
+    ResetGame();
 }
 
 }  // namespace
