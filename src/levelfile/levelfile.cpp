@@ -330,7 +330,7 @@ bool KeyLine(LevelFile& level, Key key, const Line& line, const char* file, Leve
     }
     case KEY_CARD_TIME:
         return Value(line, w, "the card's time", 0, LEVEL_MAX_CARD_TIME, level.cardTime, file, errors);
-    case KEY_SPEEDS: return Value(line, w, "the speeds", 1, LEVEL_SPEED_TABLES, level.speeds, file, errors);
+    case KEY_SPEEDS: return Value(line, w, "the speed table", 1, LEVEL_SPEED_TABLES, level.speeds, file, errors);
     case KEY_KIWIS:
         level.hasKiwis = true;
         return Value(line, w, "the kiwis' x", LEVEL_MIN_X, LEVEL_MAX_X, level.kiwisX, file, errors);

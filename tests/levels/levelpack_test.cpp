@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -118,7 +119,7 @@ const std::vector<BadPack> CASES = {
     {"a number that is not one", [] { WriteText("pack/a.level", LevelWith(9, "row 0x10 405 data/art/lvl1_g2.png")); },
      "pack", "pack/a.level:9", "x is '0x10', not a whole number"},
     {"a speed table the game lacks", [] { WriteText("pack/a.level", LevelWith(7, "speeds 4")); }, "pack",
-     "pack/a.level:7", "the speeds is '4', not a whole number from 1 to 3"},
+     "pack/a.level:7", "the speed table is '4', not a whole number from 1 to 3"},
     {"a start neither feet nor top", [] { WriteText("pack/a.level", LevelWith(5, "start 150 405 head")); }, "pack",
      "pack/a.level:5", "not 'feet' or 'top'"},
     {"a placement neither apart nor line", [] { WriteText("pack/a.level", LevelWith(10, "row 900 405 own.png 1 zigzag")); },
@@ -195,6 +196,7 @@ TEST_F(LevelPacks, EachErrorIsNamedAtItsFileAndLine)
         ClearLevelErrors(errors);
         EXPECT_FALSE(ReadLevelPack(c.given, levelPack, errors));
         std::string first = FirstError(errors);
+        printf("%-40s %s\n", c.name, first.c_str());
         EXPECT_EQ(first.rfind(std::string(c.where) + ": ", 0), 0u) << first;
         EXPECT_NE(first.find(c.what), std::string::npos) << first;
     }
