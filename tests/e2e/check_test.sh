@@ -6,6 +6,9 @@ set -u
 check=$1
 tmp=$(mktemp -d /tmp/zarvell2-check-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
+# In a sanitizer build, what SDL itself keeps until exit is not the checker's
+# (see e2e/lib.sh); memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 failures=0
 fail() {
   echo "FAIL: $1" >&2
