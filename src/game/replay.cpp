@@ -61,7 +61,10 @@ bool LoadDemoToPlay(const char* path)
         wrong = why;
     } else if (header.pack[0] == '\0' && inPlay) {
         wrong = "it was played on the game's own levels: play it without --levels";
-    } else if (inPlay && (strcmp(header.pack, pack) != 0 || header.packHash != hash)) {
+    } else if (inPlay && strcmp(header.pack, pack) != 0) {
+        snprintf(why, sizeof why, "it was played on the level pack \"%s\", not \"%s\"", header.pack, pack);
+        wrong = why;
+    } else if (inPlay && header.packHash != hash) {
         snprintf(why, sizeof why, "it was played on the level pack \"%s\" as its files were then; these differ",
                  header.pack);
         wrong = why;

@@ -17,6 +17,7 @@
 #include "golden.h"
 #include "scripted_player.h"
 #include "globals.h"
+#include "game/replay.h"
 #include "levelfile/pack.h"
 #include "levels/levels.h"
 
@@ -254,6 +255,63 @@ TEST_F(LevelPacks, EveryErrorIsListed)
     EXPECT_EQ(errors.error[1].line, 11);
     EXPECT_EQ(errors.error[2].line, 12);
     EXPECT_EQ(errors.error[3].line, 13);
+}
+
+// A demo whose header names `pack` and `hash` (none: a demo of the game's own levels), one empty frame.
+void WriteDemo(const std::string& path, const char* pack, Uint64 hash)
+{
+    zve_DemoHeader h = {};
+    h.format = pack != NULL ? ZVE_DEMO_FORMAT_PACK : ZVE_DEMO_FORMAT;
+    snprintf(h.gameVersion, sizeof h.gameVersion, "%s", GameVersion());
+    snprintf(h.pack, sizeof h.pack, "%s", pack != NULL ? pack : "");
+    h.packHash = hash;
+    static Uint8 bytes[ZVE_DEMO_MAX_RECORD];
+    std::vector<Uint8> file;
+    int n = zve_EncodeDemoHeader(h, bytes);
+    file.insert(file.end(), bytes, bytes + n);
+    zve_DemoFrame* frame = new zve_DemoFrame();
+    n = zve_EncodeDemoFrame(*frame, bytes);
+    delete frame;
+    file.insert(file.end(), bytes, bytes + n);
+    WriteBytes(path, file);
+}
+
+// A demo of a pack is played only with the same pack, its files unchanged;
+// one of the game's own levels only without a pack.
+TEST_F(LevelPacks, ADemoOfAPackPlaysOnlyWithThatPackUnchanged)
+{
+    ASSERT_TRUE(UseLevelPack("pack"));
+    const Uint64 hash = levelPack.hash;
+    WriteDemo("pack.demo", "A Test Pack", hash);
+    WriteDemo("own.demo", NULL, 0);
+    WriteDemo("other.demo", "Another Pack", hash);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> levels;   // what --levels gives, if anything
+        const char* demo;
+        bool played;
+    };
+    const Case cases[] = {
+        {"with the pack", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "pack.demo", true},
+        {"without a pack", [] { PlayLevels(NULL, 0); }, "pack.demo", false},
+        {"with another pack's name", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "other.demo", false},
+        {"with a picture changed", [] { WritePicture("pack/own.png", 200, 30, 41); ASSERT_TRUE(UseLevelPack("pack")); },
+         "pack.demo", false},
+        {"with a level file changed", [] { WriteText("pack/a.level", LevelWith(6, "card-time 1")); ASSERT_TRUE(UseLevelPack("pack")); },
+         "pack.demo", false},
+        {"the game's own levels with a pack", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "own.demo", false},
+        {"the game's own levels without", [] { PlayLevels(NULL, 0); }, "own.demo", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        c.levels();
+        EXPECT_EQ(LoadDemoToPlay(c.demo), c.played);
+        zve_FinishDemo();
+    }
 }
 
 // The example pack's first level, played by the scripted player with c held,
