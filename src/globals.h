@@ -41,6 +41,7 @@ extern bool windowed;                   // --windowed: a 640x480 window whose cl
 extern const char* recordFile;          // --record FILE: the demo to write; null for none
 extern const char* playFile;            // --play FILE: the demo to play; null for none
 extern bool fastPlay;                   // --fast: the demo plays without waiting
+extern const char* levelsPath;          // --levels PACK|FILE: the level pack or level file to play; null for none
 
 // ---- Level objects (src/game/zarvell2.cpp) ----
 
@@ -51,6 +52,17 @@ extern int numObjects;                  // entries 0 .. numObjects - 1 are in us
 extern zve_Object player;               // the player character
 extern zve_Object background;           // title, level card, sky or end screen
 extern zve_Object kiwis;                // the greeting at the end of level three
+
+// ---- Levels played (src/levels/loadlevel.cpp) ----
+
+struct LevelDescription;
+extern const LevelDescription* packLevels;  // a pack's levels in playing order (--levels); null: the game's own
+extern int packLevelCount;                  // how many of them
+
+// ---- Level packs (src/levelfile/pack.cpp) ----
+
+struct LevelPack;
+extern LevelPack levelPack;                 // the pack read for --levels (and by the checker): files, levels, hash
 
 // ---- Level play (src/game/level.cpp) ----
 

@@ -29,6 +29,7 @@ sources=(
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/main.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp
   src/levels/loadlevelthree.cpp src/levels/loadlevelend.cpp src/levels/placement.cpp
+  src/levelfile/levelfile.cpp src/levelfile/pack.cpp
 )
 
 # Each source compiled into obj/, again only when it or a header it includes

@@ -291,7 +291,8 @@ void BeginInputs(Uint32 (*ticks)(void), void (*delay)(Uint32))
 
 }  // namespace
 
-void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed)
+void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed, const char* pack,
+                    Uint64 packHash)
 {
     snprintf(demoPath, sizeof demoPath, "%s", path);
     snprintf(partPath, sizeof partPath, "%s.part", path);
@@ -320,11 +321,13 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
     ClearFrame(current);
 
     zve_DemoHeader header;
-    header.format = ZVE_DEMO_FORMAT;
+    header.format = pack != NULL ? ZVE_DEMO_FORMAT_PACK : ZVE_DEMO_FORMAT;
     snprintf(header.gameVersion, sizeof header.gameVersion, "%s", gameVersion);
     header.seed = seed;
     header.firstTick = virtualNow;
     header.start = start;
+    snprintf(header.pack, sizeof header.pack, "%s", pack != NULL ? pack : "");
+    header.packHash = packHash;
     WriteAll(record, zve_EncodeDemoHeader(header, record));
 }
 

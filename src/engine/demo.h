@@ -6,8 +6,10 @@
 
 // ---- The format (docs/demo-format.md), read and written in src/engine/demofile.cpp ----
 
-const int ZVE_DEMO_FORMAT = 2;                  // the format version this writer speaks
+const int ZVE_DEMO_FORMAT = 2;                  // the format of demos of the game's own levels
+const int ZVE_DEMO_FORMAT_PACK = 3;             // the same, with the level pack played named in the header
 const int ZVE_DEMO_OLDEST_FORMAT = 1;           // the oldest this reader still reads (the end screen in one frame)
+const int ZVE_DEMO_PACK_ROOM = 64;              // bytes of a level pack's name, at most
 const long ZVE_DEMO_MAX_BYTES = 64L << 20;      // a larger file is refused before it is read
 const long ZVE_DEMO_MAX_FRAMES = 10000000;      // some 55 hours of play
 const int ZVE_DEMO_MAX_RUNS = 4096;             // runs of clock readings in one frame
@@ -33,6 +35,8 @@ struct zve_DemoHeader
     Uint32 seed;             // what rand was seeded with
     Uint32 firstTick;        // the clock before the first reading
     int start;               // where play began: 0 the title, 1-3 that level's start
+    char pack[ZVE_DEMO_PACK_ROOM + 1];  // the level pack played (format 2); empty: the game's own levels
+    Uint64 packHash;         // the hash of that pack's files
 };
 
 // What one frame read, in the order it read it. A nested frame starts a
@@ -96,9 +100,11 @@ bool zve_CheckDemo(zve_DemoReader& r);
 
 // Encoding, for the recorder and for tests. Each writes one part of a demo
 // into `out`, which has room for ZVE_DEMO_MAX_RECORD bytes, and returns the
-// bytes written. The header's gameVersion is cut to ZVE_DEMO_VERSION_ROOM.
+// bytes written. The header's gameVersion is cut to ZVE_DEMO_VERSION_ROOM, its
+// pack to ZVE_DEMO_PACK_ROOM; the pack and its hash are written in format 2 alone.
 const int ZVE_DEMO_MAX_RECORD =
     1 + 3 + ZVE_DEMO_MAX_RUNS * 6 + 3 + ZVE_DEMO_MAX_READS + 2 * (2 + ZVE_DEMO_MAX_EVENTS);
+const int ZVE_DEMO_MAX_HEADER = 8 + 2 + 1 + ZVE_DEMO_VERSION_ROOM + 9 + 1 + ZVE_DEMO_PACK_ROOM + 8;
 int zve_EncodeDemoHeader(const zve_DemoHeader& header, Uint8* out);
 int zve_EncodeDemoFrame(const zve_DemoFrame& frame, Uint8* out);
 int zve_EncodeDemoEnd(const zve_DemoEnd& end, Uint8* out);
@@ -117,11 +123,13 @@ extern void (*zve_demoEnded)(void);
 
 // Records from now on into `path`, through `path`.part, renamed on
 // zve_FinishDemo (which exit calls). Seeds rand with `seed` and notes the
-// clock. A file that cannot be written gives one line on stderr, and leaves
-// no file under either name; play goes on unrecorded. A recording about to
-// grow past what the reader takes (ZVE_DEMO_MAX_BYTES, ZVE_DEMO_MAX_FRAMES)
-// is finished there, as on Escape, with one line; play goes on unrecorded.
-void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed);
+// clock. With `pack`, the header names the level pack played and its hash.
+// A file that cannot be written gives one line on stderr, and leaves no file
+// under either name; play goes on unrecorded. A recording about to grow past
+// what the reader takes (ZVE_DEMO_MAX_BYTES, ZVE_DEMO_MAX_FRAMES) is finished
+// there, as on Escape, with one line; play goes on unrecorded.
+void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed, const char* pack = NULL,
+                    Uint64 packHash = 0);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one
 // line naming the file and what is wrong and returns false.
 bool zve_LoadDemo(const char* path);

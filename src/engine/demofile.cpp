@@ -187,6 +187,33 @@ int ReadEnd(zve_DemoReader& r)
     return 0;
 }
 
+// Format 2's addition to the header: the level pack's name and the hash of its files.
+bool ReadPack(zve_DemoReader& r)
+{
+    Uint8 length;
+    if (!Fixed(r, &length, 1))
+        return false;
+    if (length == 0 || length > ZVE_DEMO_PACK_ROOM) {
+        snprintf(r.error, sizeof r.error, "its level pack's name is %d bytes long, not 1 to %d", length,
+                 ZVE_DEMO_PACK_ROOM);
+        return false;
+    }
+    if (!Fixed(r, (Uint8*)r.header.pack, length))
+        return false;
+    r.header.pack[length] = '\0';
+    for (int i = 0; i < length; i++)
+        if (r.header.pack[i] < ' ' || r.header.pack[i] > '~') {
+            r.header.pack[0] = '\0';
+            Fail(r, "its level pack's name holds a byte that is not a printable character");
+            return false;
+        }
+    Uint8 hash[8];
+    if (!Fixed(r, hash, sizeof hash))
+        return false;
+    r.header.packHash = (Uint64)Little32(hash + 4) << 32 | Little32(hash);
+    return true;
+}
+
 bool ReadHeader(zve_DemoReader& r)
 {
     Uint8 magic[8];
@@ -198,9 +225,9 @@ bool ReadHeader(zve_DemoReader& r)
     if (!Fixed(r, format, 2))
         return false;
     r.header.format = format[0] | format[1] << 8;
-    if (r.header.format < ZVE_DEMO_OLDEST_FORMAT || r.header.format > ZVE_DEMO_FORMAT) {
+    if (r.header.format < ZVE_DEMO_OLDEST_FORMAT || r.header.format > ZVE_DEMO_FORMAT_PACK) {
         snprintf(r.error, sizeof r.error, "it is in demo format %d; this game reads formats %d to %d",
-                 r.header.format, ZVE_DEMO_OLDEST_FORMAT, ZVE_DEMO_FORMAT);
+                 r.header.format, ZVE_DEMO_OLDEST_FORMAT, ZVE_DEMO_FORMAT_PACK);
         return false;
     }
     Uint8 length;
@@ -230,6 +257,10 @@ bool ReadHeader(zve_DemoReader& r)
                  ZVE_DEMO_MAX_START);
         return false;
     }
+    r.header.pack[0] = '\0';
+    r.header.packHash = 0;
+    if (r.header.format == ZVE_DEMO_FORMAT_PACK)
+        return ReadPack(r);
     return true;
 }
 
@@ -367,6 +398,14 @@ int zve_EncodeDemoHeader(const zve_DemoHeader& h, Uint8* out)
     for (int i = 0; i < 4; i++)
         out[n++] = (Uint8)(h.firstTick >> (8 * i));
     out[n++] = (Uint8)h.start;
+    if (h.format == ZVE_DEMO_FORMAT_PACK) {
+        int packLength = (int)strnlen(h.pack, ZVE_DEMO_PACK_ROOM);
+        out[n++] = (Uint8)packLength;
+        memcpy(out + n, h.pack, packLength);
+        n += packLength;
+        for (int i = 0; i < 8; i++)
+            out[n++] = (Uint8)(h.packHash >> (8 * i));
+    }
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -178,17 +179,26 @@ const unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // game's pictures are all PNG, and every other format SDL_image knows (BMP,
 // GIF, PNM, TGA, ...) would be decoded at whatever size it declares, past
 // this check. Leaves the file at its start.
-bool IsPngOfAllowedSize(FILE* file)
+enum PngCheck { PNG_ALLOWED, PNG_NOT, PNG_TOO_LARGE };
+
+PngCheck CheckPng(FILE* file, Uint32& width, Uint32& height)
 {
     unsigned char header[24];
     size_t got = fread(header, 1, sizeof header, file);
     rewind(file);
     if (got < sizeof header || memcmp(header, PNG_SIGNATURE, 8) != 0 || memcmp(header + 12, "IHDR", 4) != 0)
-        return false;
-    Uint32 width = (Uint32)header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
-    Uint32 height = (Uint32)header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
-    return width <= ZVE_PICTURE_MAX_SIDE && height <= ZVE_PICTURE_MAX_SIDE &&
-           (Uint64)width * height <= ZVE_PICTURE_MAX_PIXELS;
+        return PNG_NOT;
+    width = (Uint32)header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+    height = (Uint32)header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+    bool allowed = width <= ZVE_PICTURE_MAX_SIDE && height <= ZVE_PICTURE_MAX_SIDE &&
+                   (Uint64)width * height <= ZVE_PICTURE_MAX_PIXELS;
+    return allowed ? PNG_ALLOWED : PNG_TOO_LARGE;
+}
+
+bool IsPngOfAllowedSize(FILE* file)
+{
+    Uint32 width, height;
+    return CheckPng(file, width, height) == PNG_ALLOWED;
 }
 
 // Decodes the PNG file at `path` if it is a regular file holding a PNG of a
@@ -246,6 +256,33 @@ SDL_Surface* zve_ReadPicture(const char* path)
     room.picture = kept;
     room.lastUse = ++uses;
     return read;
+}
+
+const char* zve_CheckPicture(const char* path, Uint32& width, Uint32& height)
+{
+    static char why[160];
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        snprintf(why, sizeof why, "it cannot be opened (%s)", strerror(errno));
+        return why;
+    }
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder, not a picture";
+    FILE* file = OpenRegularFile(path);
+    if (file == NULL)
+        return S_ISREG(status.st_mode) ? "it cannot be opened" : "it is not a regular file (a FIFO, a device or a socket)";
+    width = height = 0;
+    PngCheck check = CheckPng(file, width, height);
+    fclose(file);
+    if (check == PNG_NOT)
+        return "it is not a PNG picture";
+    if (check == PNG_TOO_LARGE) {
+        snprintf(why, sizeof why, "it is %lu x %lu pixels, larger than the game reads (%lu a side, %lu pixels in all)",
+                 (unsigned long)width, (unsigned long)height, (unsigned long)ZVE_PICTURE_MAX_SIDE,
+                 (unsigned long)ZVE_PICTURE_MAX_PIXELS);
+        return why;
+    }
+    return NULL;
 }
 
 unsigned zve_PicturesDecoded()

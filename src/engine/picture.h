@@ -26,6 +26,12 @@ const Uint32 ZVE_PICTURE_MAX_PIXELS = 4096 * 4096;
 // within the same tick of the clock as the read would not show in them.
 SDL_Surface* zve_ReadPicture(const char* path);
 
+// Looks at a picture file as zve_ReadPicture would, without decoding it: NULL
+// when it is a regular PNG file within the limits above, its size in `width`
+// and `height`; else what is wrong, in a few words ("it is not a PNG
+// picture"). For level packs, which name pictures that people made.
+const char* zve_CheckPicture(const char* path, Uint32& width, Uint32& height);
+
 // How many times a picture file has been decoded so far, for tests and figures.
 unsigned zve_PicturesDecoded();
 

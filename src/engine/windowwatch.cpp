@@ -31,8 +31,8 @@ bool zve_FillScreenUnmanaged(int, int, int, int)
 
 #else
 
-int zve_showRetryMs = 3000;
-int zve_showLimitMs = 10000;
+int zve_showRetryMs = 2000;
+int zve_showLimitMs = 8000;
 
 namespace {
 
@@ -43,8 +43,9 @@ namespace {
 // window stays unmapped and SDL waits for ever. The watch runs beside the
 // mode set: every zve_showRetryMs it asks for the game's unmapped windows to
 // be mapped again, which the window manager, ready by then, honours; SDL's
-// wait then ends by itself. Should no window of the game be shown by
-// zve_showLimitMs, the game ends with its start-up failure message.
+// wait then ends by itself. Should the game's windows stay the same and none
+// of them be shown for zve_showLimitMs while SDL sleeps, the game ends with
+// its start-up failure message.
 //
 // The watch talks to the X server over a connection of its own, through
 // xcb: its errors come back as values, where Xlib's would go to a handler
@@ -161,6 +162,7 @@ struct Seen
     int mappedAgain = 0;
     xcb_window_t shownTopLevel[4] = {};   // the first viewable ones that are the root's own children
     int shownTopLevels = 0;
+    unsigned long windows = 0;   // the game's windows, summed up: another value, other windows
 };
 
 void Look(const Xcb& x, xcb_connection_t* c, xcb_window_t parent, int depth, xcb_atom_t pidAtom, bool mapAgain,
@@ -183,6 +185,7 @@ void Look(const Xcb& x, xcb_connection_t* c, xcb_window_t parent, int depth, xcb
         free(a);
         if (candidate && IsOurs(x, c, children[i], pidAtom)) {
             seen.ours++;
+            seen.windows = seen.windows * 31 + children[i];
             if (state == XCB_MAP_STATE_VIEWABLE) {
                 seen.shown++;
                 if (depth == 0 && seen.shownTopLevels < 4)
@@ -247,6 +250,29 @@ bool LookAtWindows(bool mapAgain, Seen& seen)
     return true;
 }
 
+// The processor time the main thread has used so far, in clock ticks; -1
+// where the system does not say. SDL waiting for the window sleeps in the X
+// connection; SDL still at work (a busy machine, a slow driver) uses time.
+long MainThreadTicks()
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/task/%d/stat", (int)getpid());
+    FILE* f = fopen(path, "r");
+    if (f == NULL)
+        return -1;
+    char line[1024];
+    size_t n = fread(line, 1, sizeof line - 1, f);
+    fclose(f);
+    line[n] = '\0';
+    // After the command's name, which may hold spaces, in parentheses: the
+    // state (field 3) ... utime (14) and stime (15).
+    const char* p = strrchr(line, ')');
+    unsigned long user = 0, system = 0;
+    if (p == NULL || sscanf(p + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return (long)(user + system);
+}
+
 pthread_mutex_t watchLock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t watchChanged;
 bool modeSet = false;
@@ -275,6 +301,9 @@ void* Watch(void*)
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     int askedAgain = 0;
+    int lastChange = 0;   // when the game's windows last changed, or SDL last worked
+    unsigned long lastWindows = 0;
+    long lastTicks = MainThreadTicks();
     for (int waited = zve_showRetryMs;; waited += zve_showRetryMs) {
         if (WaitForMode(start, waited))
             return NULL;
@@ -283,8 +312,18 @@ void* Watch(void*)
         Seen now;
         bool reached = LookAtWindows(true, now);
         askedAgain += now.mappedAgain;
-        // A window already shown means SDL is slow, not stuck: a busy machine.
-        if (waited < zve_showLimitMs || (reached && now.shown > 0))
+        // A window shown, or SDL at work since the last look, means SDL is
+        // slow, not stuck (a busy machine); a new window means it went on to
+        // the next step: the time runs again. 5 ticks: 50 ms of work.
+        long ticks = MainThreadTicks();
+        bool working = ticks < 0 || ticks - lastTicks >= 5;
+        lastTicks = ticks;
+        if (!reached || now.shown > 0 || now.windows != lastWindows || working) {
+            lastChange = waited;
+            lastWindows = now.windows;
+            continue;
+        }
+        if (waited - lastChange < zve_showLimitMs)
             continue;
         char line[300];
         int n = snprintf(line, sizeof line,

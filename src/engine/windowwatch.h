@@ -6,9 +6,10 @@
 
 // How long the watch lets SDL wait for the window to be shown: every
 // zve_showRetryMs it asks the X server to map the game's unmapped windows
-// again; after zve_showLimitMs with none of them shown it prints the video
-// failure message and a line saying what it waited for, and ends the
-// program with status 1. A window shown late is used as usual.
+// again; after zve_showLimitMs in which none of them was shown and SDL made
+// no new one and did no work, it prints the video failure message and a line saying what it
+// waited for, and ends the program with status 1 (some 10 s after the start).
+// A window shown late is used as usual.
 extern int zve_showRetryMs;
 extern int zve_showLimitMs;
 

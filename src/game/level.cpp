@@ -8,7 +8,7 @@
 
 void RestartCurrentLevel()
 {
-    if (level >= 1 && level <= LEVELS)
+    if (level >= 1 && level <= PlayableLevels())
         LoadLevel(level);
 }
 
@@ -204,7 +204,7 @@ void Level()
     ReadKeysAndRise(walk);
 
     background.Draw();
-    if (level == 3)
+    if (LevelHasKiwis())
         kiwis.Draw();
     player.Draw();
 
@@ -213,11 +213,11 @@ void Level()
 
     if (walk.walkDirection == WALK_RIGHT && walk.canWalkRight) {
         location += SCROLL_STEP;
-        if (level == 3)
+        if (LevelHasKiwis())
             kiwis.SetPos(kiwis.GetX() - SCROLL_STEP, 230);
     } else if (walk.walkDirection == WALK_LEFT && walk.canWalkLeft) {
         location -= SCROLL_STEP;
-        if (level == 3)
+        if (LevelHasKiwis())
             kiwis.SetPos(kiwis.GetX() + SCROLL_STEP, 230);
     }
 

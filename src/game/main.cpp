@@ -4,6 +4,7 @@
 #include "game/replay.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "levelfile/pack.h"
 
 int main(int argc, char** argv)
 {
@@ -12,7 +13,9 @@ int main(int argc, char** argv)
         return status;
     if (!EnterDataFolder())
         return 1;
-    // A bad demo is refused before any window opens.
+    // A bad level pack, and a bad demo, are refused before any window opens.
+    if (levelsPath != NULL && !UseLevelPack(levelsPath))
+        return 2;
     if (playFile != NULL && !LoadDemoToPlay(playFile))
         return 2;
     zve_PrepareEnvironment();

@@ -19,10 +19,12 @@ bool windowed = false;
 const char* recordFile = NULL;
 const char* playFile = NULL;
 bool fastPlay = false;
+const char* levelsPath = NULL;
 
 // The files named on the command line, made absolute (PathFromHere).
 static char recordPath[PATH_ROOM];
 static char playPath[PATH_ROOM];
+static char levelsFromHere[PATH_ROOM];
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -38,6 +40,9 @@ static const char* const USAGE =
     "      --play FILE  play the demo in FILE back; the keyboard is ignored but\n"
     "                   Escape; at its end print where it left the game and exit\n"
     "      --fast       with --play: play the demo back without waiting\n"
+    "      --levels PACK  play the levels of PACK, a level pack's folder or one\n"
+    "                   level file, in place of the game's own; a pack with errors\n"
+    "                   is refused with every error listed (zarvell2-check tells more)\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
@@ -76,13 +81,19 @@ bool EnterDataFolder()
 }
 
 // Takes the file named for `option` into `out`; false after one line of error.
+// Where the game is to change into its data folder (the installed launcher
+// names it), a relative name is made absolute first; elsewhere it is kept as
+// typed, and messages show it so.
 static bool TakePath(const char* option, const char* given, char* out, const char*& taken)
 {
     if (given[0] == '\0') {
         fprintf(stderr, "zarvell2: option '%s' needs a file name, not an empty one\n", option);
         return false;
     }
-    if (!PathFromHere(given, out, PATH_ROOM)) {
+    const char* data = getenv("ZARVELL2_DATA_DIR");
+    bool fits = data != NULL && data[0] != '\0' ? PathFromHere(given, out, PATH_ROOM)
+                                                : snprintf(out, PATH_ROOM, "%s", given) < PATH_ROOM;
+    if (!fits) {
         fprintf(stderr, "zarvell2: the file name given to '%s' is too long\n", option);
         return false;
     }
@@ -92,7 +103,7 @@ static bool TakePath(const char* option, const char* given, char* out, const cha
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST };
+    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_LEVELS };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
@@ -101,6 +112,7 @@ int ReadCommandLine(int argc, char** argv)
         {"record", required_argument, NULL, OPTION_RECORD},
         {"play", required_argument, NULL, OPTION_PLAY},
         {"fast", no_argument, NULL, OPTION_FAST},
+        {"levels", required_argument, NULL, OPTION_LEVELS},
         {NULL, 0, NULL, 0},
     };
 
@@ -108,6 +120,7 @@ int ReadCommandLine(int argc, char** argv)
     // installed program; ours name the command the player typed.
     recordFile = playFile = NULL;
     fastPlay = false;
+    levelsPath = NULL;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -153,6 +166,12 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_FAST:
             fastPlay = true;
             break;
+        case OPTION_LEVELS:
+            if (!TakePath("--levels", optarg, levelsFromHere, levelsPath)) {
+                fputs(USAGE, stderr);
+                return 2;
+            }
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
@@ -163,6 +182,8 @@ int ReadCommandLine(int argc, char** argv)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
             else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY)
                 fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
+            else if (optopt == OPTION_LEVELS)
+                fprintf(stderr, "zarvell2: option '%s' needs a level pack's folder or a level file\n", given);
             else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else

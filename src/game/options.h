@@ -5,14 +5,14 @@
 #include <cstddef>
 
 // Reads the options in argv. Sets `windowed` for --windowed, and the demo
-// options for --record, --play and --fast, and returns -1
+// options for --record, --play and --fast, `levelsPath` for --levels, and returns -1
 // when the game is to start. For --help and --version it prints to stdout and
 // returns 0; for an unknown option or a stray argument it prints one line of
 // error and the usage to stderr and returns 2; so too for --record with
 // --play, and --fast without --play. The caller exits with that status.
-// Files named on the command line (--record, --play) are kept as absolute
-// paths, so that they mean the folder the player typed them in even after
-// the game changes into its data folder (EnterDataFolder).
+// Files named on the command line (--record, --play, --levels) mean the
+// folder the player typed them in: where the game is to change into its data
+// folder (EnterDataFolder), they are kept as absolute paths.
 int ReadCommandLine(int argc, char** argv);
 
 // Room for a path, its ending zero included.

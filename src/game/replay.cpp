@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "globals.h"
+#include "levelfile/pack.h"
 
 #ifndef ZARVELL2_VERSION
 #error "ZARVELL2_VERSION comes from the build (CMakeLists.txt)"
@@ -45,6 +46,34 @@ bool LoadDemoToPlay(const char* path)
         zve_FinishDemo();
         return false;
     }
+    if (!zve_DemoHeaderOf(header))
+        return true;
+    // A pack's level played from other files is another level: refused, as
+    // an edited demo would be, but before it is played.
+    const char* pack = NULL;
+    Uint64 hash = 0;
+    bool inPlay = PackInPlay(pack, hash);
+    const char* wrong = NULL;
+    char why[200];
+    if (header.pack[0] != '\0' && !inPlay) {
+        snprintf(why, sizeof why, "it was played on the level pack \"%s\": play it with --levels and that pack",
+                 header.pack);
+        wrong = why;
+    } else if (header.pack[0] == '\0' && inPlay) {
+        wrong = "it was played on the game's own levels: play it without --levels";
+    } else if (inPlay && strcmp(header.pack, pack) != 0) {
+        snprintf(why, sizeof why, "it was played on the level pack \"%s\", not \"%s\"", header.pack, pack);
+        wrong = why;
+    } else if (inPlay && header.packHash != hash) {
+        snprintf(why, sizeof why, "it was played on the level pack \"%s\" as its files were then; these differ",
+                 header.pack);
+        wrong = why;
+    }
+    if (wrong != NULL) {
+        fprintf(stderr, "zarvell2: demo %s: %s\n", path, wrong);
+        zve_FinishDemo();
+        return false;
+    }
     return true;
 }
 
@@ -52,8 +81,14 @@ void StartDemo()
 {
     zve_demoState = DemoStateValues;
     zve_demoEnded = ReplayEnded;
-    if (recordFile != NULL)
-        zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL));
+    if (recordFile != NULL) {
+        const char* pack = NULL;
+        Uint64 hash = 0;
+        if (PackInPlay(pack, hash))
+            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL), pack, hash);
+        else
+            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL));
+    }
     if (playFile != NULL) {
         zve_DemoHeader header;
         if (zve_DemoHeaderOf(header) && strcmp(header.gameVersion, GameVersion()) != 0)

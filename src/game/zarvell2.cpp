@@ -134,8 +134,8 @@ void Title()
 void Intro()
 {
     // After the end screen, the MODE_TITLE and level 0 that it left stand.
-    bool playable = level >= 1 && level <= LEVELS;
-    if (!playable && level != LEVELS + 1) {
+    bool playable = level >= 1 && level <= PlayableLevels();
+    if (!playable && level != PlayableLevels() + 1) {
         // No level and no end screen by that number: nothing to wait for, so
         // back to the title, as after the end screen.
         level = 0;

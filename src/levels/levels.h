@@ -2,13 +2,19 @@
 #ifndef LEVELS_H
 #define LEVELS_H
 
-const int LEVELS = 3;     // playable levels; LoadLevel(LEVELS + 1) is the end screen
+const int LEVELS = 3;     // the game's own levels; LoadLevel(LEVELS + 1) is then the end screen
 
-// Builds level `number` (1-3) behind its card and returns when it is ready to
-// play, or shows the end screen for 4 until Enter. Any other number does nothing.
-// The game's start of a level, its restart after a death, and every tool that
-// needs a level build through here.
+// Builds level `number` (1 to PlayableLevels()) behind its card and returns
+// when it is ready to play, or shows the end screen for PlayableLevels() + 1
+// until Enter. Any other number does nothing. The game's start of a level, its
+// restart after a death, and every tool that needs a level build through here.
 void LoadLevel(int number);
+
+// The levels played: the game's own three, or a pack's (`packLevels`).
+int PlayableLevels();
+// True when the level being played shows the kiwis' greeting: level three of
+// the game's own, or a pack's level that asks for it.
+bool LevelHasKiwis();
 
 // One row of a level's layout: a platform and the shellers that stand on it.
 struct LayoutRow
@@ -33,7 +39,13 @@ struct LevelDescription
     unsigned minCardTime;       // ms the card shows at least, counted from the start of the build
     const LayoutRow* rows;      // the layout, in placement order
     int numRows;
+    int speeds = 0;             // the shellers walk as on level 1-3; 0: as on the level being played
+    int kiwisX = 11400;         // the kiwis' x at scroll distance 0, when hasKiwis
 };
+
+// Plays `count` levels of a pack, in order, in place of the game's own; null
+// and 0 give the game's own back. The descriptions must outlive their play.
+void PlayLevels(const LevelDescription* levels, int count);
 
 // Builds a level behind its card: empties the object table, sets up the player,
 // the sky (and kiwis), places every row, then waits out the card's minimum time.
@@ -60,5 +72,8 @@ void SetBackground(const char* picture);
 // line from two widths in.
 void AddPlatform(int x, int y, const char* file, int count);
 void AddPlatformWithLine(int x, int y, const char* file, int count);
+// Places one layout row as the two above do, its shellers walking at the
+// speeds of level `speeds` (1-3; any other number: they stand).
+void PlaceRow(const LayoutRow& row, int speeds);
 
 #endif

@@ -3,8 +3,36 @@
 #include "globals.h"
 #include "levels/levels.h"
 
+const LevelDescription* packLevels = NULL;
+int packLevelCount = 0;
+
+void PlayLevels(const LevelDescription* levels, int count)
+{
+    packLevels = count > 0 ? levels : NULL;
+    packLevelCount = packLevels != NULL ? count : 0;
+}
+
+int PlayableLevels()
+{
+    return packLevels != NULL ? packLevelCount : LEVELS;
+}
+
+bool LevelHasKiwis()
+{
+    if (packLevels == NULL)
+        return level == 3;
+    return level >= 1 && level <= packLevelCount && packLevels[level - 1].hasKiwis;
+}
+
 void LoadLevel(int number)
 {
+    if (packLevels != NULL) {
+        if (number >= 1 && number <= packLevelCount)
+            LoadLevelFrom(packLevels[number - 1]);
+        else if (number == packLevelCount + 1)
+            LoadLevelEnd();
+        return;
+    }
     switch (number) {
     case 1: LoadLevelOne(); break;
     case 2: LoadLevelTwo(); break;
@@ -66,24 +94,22 @@ void LoadLevelFrom(const LevelDescription& description)
         kiwis.LoadFrame(0, "data/art/kiwis3.png");
         kiwis.SetType(TYPE_RIGHT);
         kiwis.SetSpeed(10);
-        kiwis.SetPos(11400, 0);
+        kiwis.SetPos(description.kiwisX, 0);
     }
 
     // The sky is drawn by level play, first thing in every frame.
     SetBackground(description.sky);
 
-    for (int row = 0; row < description.numRows; row++) {
-        const LayoutRow& r = description.rows[row];
-        if (r.withLine)
-            AddPlatformWithLine(r.x, r.y, r.image, r.shellers);
-        else
-            AddPlatform(r.x, r.y, r.image, r.shellers);
-    }
+    int speeds = description.speeds != 0 ? description.speeds : level;
+    for (int row = 0; row < description.numRows; row++)
+        PlaceRow(description.rows[row], speeds);
 
     // The previous level's pictures and the build's own scratch are freed now.
     zve_ReleaseFreeMemory();
 
-    // Unsigned difference: right across a wrap of the tick counter.
-    while (zve_GetTicks() - t0 <= description.minCardTime - 1)
+    // Unsigned difference: right across a wrap of the tick counter. A card
+    // of no minimum time waits for nothing (minCardTime - 1 would be the
+    // largest number there is: 49 days).
+    while (description.minCardTime > 0 && zve_GetTicks() - t0 <= description.minCardTime - 1)
         zve_Delay(1);
 }

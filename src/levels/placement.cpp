@@ -50,7 +50,7 @@ static int ShellerSpeed(const ShellerSpeeds& speeds, Spread spread)
     return RandomNumber(speeds.slowMin, speeds.slowMax);
 }
 
-static void Place(int x, int y, const char* file, int count, Spread spread)
+static void Place(int x, int y, const char* file, int count, Spread spread, int speeds)
 {
     zve_Object* platform = NextEntry(file);
     if (platform == NULL)
@@ -78,9 +78,9 @@ static void Place(int x, int y, const char* file, int count, Spread spread)
 
         sheller->SetType(RandomNumber(1, 2) == 1 ? TYPE_RIGHT : TYPE_LEFT);
         sheller->SetMovementType(MOVE_PATROL);
-        // Only levels one to three have shellers; placed for any other, they stand.
-        bool known = level >= 1 && level <= LEVELS;
-        sheller->SetMoveSpeed(known ? ShellerSpeed(SPEEDS[level - 1], spread) : 0);
+        // Only levels one to three have speeds; placed for any other, they stand.
+        bool known = speeds >= 1 && speeds <= LEVELS;
+        sheller->SetMoveSpeed(known ? ShellerSpeed(SPEEDS[speeds - 1], spread) : 0);
 
         int k = numObjects - p;
         int w = sheller->GetWidth();
@@ -104,10 +104,15 @@ static void Place(int x, int y, const char* file, int count, Spread spread)
 
 void AddPlatform(int x, int y, const char* file, int count)
 {
-    Place(x, y, file, count, SPREAD_APART);
+    Place(x, y, file, count, SPREAD_APART, level);
 }
 
 void AddPlatformWithLine(int x, int y, const char* file, int count)
 {
-    Place(x, y, file, count, SPREAD_LINE);
+    Place(x, y, file, count, SPREAD_LINE, level);
+}
+
+void PlaceRow(const LayoutRow& row, int speeds)
+{
+    Place(row.x, row.y, row.image, row.shellers, row.withLine ? SPREAD_LINE : SPREAD_APART, speeds);
 }

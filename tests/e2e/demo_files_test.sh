@@ -98,7 +98,7 @@ same_frames "$TMP/killed.txt" "$TMP/killed-replayed.txt" 5 "killed"
 head -c 25 "$TMP/run.demo" >"$TMP/header"
 grep -q 'ZARVDEMO' "$TMP/header" || fail "the recorded header is not as expected"
 { printf 'XARVDEMO'; tail -c +9 "$TMP/run.demo"; } >"$TMP/magic.demo"
-{ head -c 8 "$TMP/run.demo"; printf '\x03\x00'; tail -c +11 "$TMP/run.demo"; } >"$TMP/version.demo"
+{ head -c 8 "$TMP/run.demo"; printf '\x04\x00'; tail -c +11 "$TMP/run.demo"; } >"$TMP/version.demo"
 head -c 33 "$TMP/run.demo" >"$TMP/truncated.demo"
 { cat "$TMP/header"; head -c 4096 /dev/zero | tr '\0' '\245'; } >"$TMP/garbage.demo"
 { cat "$TMP/header"; printf 'F\x00\x01\x0c\x00\x00'; } >"$TMP/key.demo"
@@ -115,7 +115,7 @@ while IFS='|' read -r name reason; do
   [[ $err == "zarvell2: demo $TMP/$name: "*"$reason"* ]] || fail "$name: said '$err'"
 done <<'EOF'
 magic.demo|it is not a Zarvell 2 demo
-version.demo|it is in demo format 3; this game reads formats 1 to 2
+version.demo|it is in demo format 4; this game reads formats 1 to 3
 truncated.demo|it is cut short
 garbage.demo|is of an unknown kind
 key.demo|names key 12, which no demo holds

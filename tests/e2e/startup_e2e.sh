@@ -40,8 +40,10 @@ window_shows_title() {
   less_than "$(difference "$E2E_TMP/window.png" data/art/title.png)" 0.02
 }
 
+# The timeout wrapper that start_game starts lives as long as the game (its
+# child may not even be started yet when this is first asked).
 game_running() {
-  pgrep -P "$GAME_PID" >/dev/null
+  kill -0 "$GAME_PID" 2>/dev/null
 }
 
 # Waits for one of the two endings a start may have; sets $outcome to "shown" or "refused".
@@ -52,6 +54,7 @@ start_outcome() {
       local status=0
       wait "$GAME_PID" || status=$?
       GAME_PID=""
+      [ "$status" -ne 124 ] || fail "the game did not start or end within ${GAME_TIMEOUT:-120} s"
       [ "$status" -eq 1 ] || fail "the game ended with status $status at start-up"
       grep -q "Unable to make the SDL window" "$E2E_TMP/stderr" && grep -q "The window was never shown" "$E2E_TMP/stderr" ||
         fail "the game ended at start-up without saying why the window was not shown"

@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         case XCB_MAP_REQUEST: {
             xcb_window_t window = ((xcb_map_request_event_t*)event)->window;
             if (!never && !asked.insert(window).second)
-                xcb_map_window(c, window);
+                { xcb_map_window(c, window); fprintf(stderr, "stingy_wm: mapped 0x%x\n", window); }
             else
                 fprintf(stderr, "stingy_wm: lost the request to map 0x%x\n", window);
             break;

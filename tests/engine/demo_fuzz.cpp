@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (n > ZVE_DEMO_MAX_RECORD)
             abort();
         zve_DemoHeader header = reader.header;
-        Uint8 head[64];
+        Uint8 head[ZVE_DEMO_MAX_HEADER];
         int h = zve_EncodeDemoHeader(header, head);
         int fd = memfd_create("again", MFD_CLOEXEC);
         if (write(fd, head, h) != h || write(fd, encoded, n) != n)

@@ -82,6 +82,23 @@ Bytes ValidDemo()
     return b;
 }
 
+// A demo of a level pack: format 2, its header naming the pack and its hash.
+const size_t PACK_AT = 8 + 2 + 1 + 5 + 9;  // the pack's name length, after a header with version "2.0.0"
+const Uint64 PACK_HASH = 0x0123456789ABCDEFull;
+
+Bytes PackDemo(const char* pack)
+{
+    zve_DemoHeader h = Header(ZVE_DEMO_FORMAT_PACK);
+    snprintf(h.pack, sizeof h.pack, "%s", pack);
+    h.packHash = PACK_HASH;
+    Bytes b;
+    AppendHeader(b, h);
+    AppendFrame(b, EmptyFrame());
+    zve_DemoEnd end = {1, 1, {4}};
+    AppendEnd(b, end);
+    return b;
+}
+
 std::string Scratch(const std::string& name)
 {
     return "/tmp/zarvell2-demo-test-" + std::to_string(getpid()) + "-" + name;
@@ -134,6 +151,26 @@ TEST(DemoFormat, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(reader.end.value[0], 1);
     EXPECT_EQ(reader.end.value[1], -7);
     EXPECT_EQ(reader.end.value[2], 9223372036854775807LL);
+    zve_CloseDemo(reader);
+    unlink(path.c_str());
+}
+
+// A demo of a level pack keeps the pack's name and hash; one of the game's own levels has none.
+TEST(DemoFormat, APacksNameAndHashReadBack)
+{
+    const std::string path = Scratch("pack");
+    for (const char* pack : {"First Steps", "x", "A name of sixty-four characters, which is as long as one may be."}) {
+        WriteBytes(path, PackDemo(pack));
+        ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+        EXPECT_EQ(reader.header.format, ZVE_DEMO_FORMAT_PACK);
+        EXPECT_STREQ(reader.header.pack, pack);
+        EXPECT_EQ(reader.header.packHash, PACK_HASH);
+        EXPECT_TRUE(zve_CheckDemo(reader)) << reader.error;
+        zve_CloseDemo(reader);
+    }
+    WriteBytes(path, ValidDemo());
+    ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+    EXPECT_STREQ(reader.header.pack, "");
     zve_CloseDemo(reader);
     unlink(path.c_str());
 }
@@ -194,9 +231,21 @@ TEST(DemoFormat, BadFilesAreRefusedWithTheirReason)
         {"wrong magic", [] { return With(ValidDemo(), 0, 'z'); }, "not a Zarvell 2 demo"},
         {"a picture", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0}; },
          "not a Zarvell 2 demo"},
-        {"a later format", [] { return With(ValidDemo(), 8, 3); }, "demo format 3; this game reads formats 1 to 2"},
-        {"format 0", [] { return With(ValidDemo(), 8, 0); }, "demo format 0; this game reads formats 1 to 2"},
+        {"a later format", [] { return With(ValidDemo(), 8, 4); }, "demo format 4; this game reads formats 1 to 3"},
+        {"format 0", [] { return With(ValidDemo(), 8, 0); }, "demo format 0; this game reads formats 1 to 3"},
         {"format 256 and more", [] { return With(ValidDemo(), 9, 1); }, "demo format 258"},
+        {"a pack's name of no bytes", [] { return With(PackDemo("First Steps"), PACK_AT, 0); },
+         "level pack's name is 0 bytes long"},
+        {"a pack's name too long", [] { return With(PackDemo("First Steps"), PACK_AT, 65); },
+         "level pack's name is 65 bytes long"},
+        {"a pack's name with a control byte", [] { return With(PackDemo("First Steps"), PACK_AT + 3, '\n'); },
+         "name holds a byte that is not a printable character"},
+        {"a pack's hash cut short", [] {
+             Bytes b = PackDemo("Pack");
+             b.resize(PACK_AT + 1 + 4 + 7);
+             return b;
+         },
+         "cut short (in its header)"},
         {"no game version", [] { return With(ValidDemo(), 10, 0); }, "game version is 0 bytes long"},
         {"long game version", [] { return With(ValidDemo(), 10, 200); }, "game version is 200 bytes long"},
         {"version with a control", [] { return With(ValidDemo(), 12, '\n'); }, "not a printable character"},

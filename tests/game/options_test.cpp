@@ -68,9 +68,10 @@ struct PathCase
 };
 
 // Files named on the command line keep meaning the folder the player typed
-// them in, whatever folder the game is in when it opens them (the installed
-// launcher lets the game change into its data folder after reading them).
-TEST(CommandLine, FilesAreKeptAbsoluteAndAnEmptyNameIsRefused)
+// them in, whatever folder the game is in when it opens them: where the
+// installed launcher lets the game change into its data folder after reading
+// them, they are made absolute; elsewhere they stay as typed.
+TEST(CommandLine, FilesAreKeptAbsoluteForTheLauncherAndAnEmptyNameIsRefused)
 {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -83,16 +84,33 @@ TEST(CommandLine, FilesAreKeptAbsoluteAndAnEmptyNameIsRefused)
         {{"--record", ""}, 2, "", ""},
         {{"--record="}, 2, "", ""},
         {{"--play", ""}, 2, "", ""},
+        {{"--levels", ""}, 2, "", ""},
         {{"--record", tooLong}, 2, "", ""},
     };
-    for (const PathCase& c : cases) {
-        std::string what = c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 20) : "");
-        EXPECT_EQ(ReadOnce(c.args), c.status) << what;
-        if (c.status != -1)
-            continue;
-        EXPECT_EQ(recordFile ? recordFile : "", c.record) << what;
-        EXPECT_EQ(playFile ? playFile : "", c.play) << what;
+    for (bool launcher : {true, false}) {
+        if (launcher)
+            setenv("ZARVELL2_DATA_DIR", "/usr/share/games/zarvell2", 1);
+        else
+            unsetenv("ZARVELL2_DATA_DIR");
+        for (const PathCase& c : cases) {
+            std::string what = c.args[0] + " " + (c.args.size() > 1 ? c.args[1].substr(0, 20) : "") +
+                               (launcher ? " (launcher)" : " (build folder)");
+            EXPECT_EQ(ReadOnce(c.args), c.status) << what;
+            if (c.status != -1)
+                continue;
+            std::string record = c.record, play = c.play;
+            if (!launcher) {
+                // As typed.
+                if (record.rfind(here + "/", 0) == 0)
+                    record = record.substr(here.size() + 1);
+                if (play.rfind(here + "/", 0) == 0)
+                    play = play.substr(here.size() + 1);
+            }
+            EXPECT_EQ(recordFile ? recordFile : "", record) << what;
+            EXPECT_EQ(playFile ? playFile : "", play) << what;
+        }
     }
+    unsetenv("ZARVELL2_DATA_DIR");
     ReadOnce({});
 }
 

@@ -52,11 +52,16 @@ run_installed() {
 # Checks the tree under prefix $1 and runs its launcher twice.
 check_installed() {
   local prefix=$1
-  for f in games/zarvell2 lib/games/zarvell2/zarvell2; do
+  for f in games/zarvell2 lib/games/zarvell2/zarvell2 games/zarvell2-check lib/games/zarvell2/zarvell2-check; do
     [ -x "$prefix/$f" ] || fail "$f is not installed as a program"
   done
+  # The level pack checker, from another folder, on the installed example pack.
+  (cd "$tmp" && SDL_VIDEODRIVER=dummy "$prefix/games/zarvell2-check" --seeds 1 \
+    "$prefix/share/games/zarvell2/examples/first-steps" >"$tmp/check.log" 2>&1) ||
+    fail "the installed zarvell2-check did not pass the example pack: $(tail -n3 "$tmp/check.log")"
   for f in share/applications/zarvell2.desktop share/icons/hicolor/{64x64,128x128,256x256}/apps/zarvell2.png \
-           share/man/man6/zarvell2.6 share/metainfo/org.example.zarvell2.metainfo.xml; do
+           share/man/man6/zarvell2.6 share/man/man6/zarvell2-check.6 share/metainfo/org.example.zarvell2.metainfo.xml \
+           share/games/zarvell2/examples/first-steps/pack.txt share/games/zarvell2/examples/first-steps/plank.png; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
   done
   diff <(cd "$source_data" && find . -type f | sort) <(cd "$prefix/share/games/zarvell2/data" && find . -type f | sort) \

@@ -41,9 +41,10 @@ done
 echo "built $(cd "$out" && ls ./*.deb | xargs -n1 basename | tr '\n' ' ')"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$(dpkg-deb -f "$deb" Depends | grep -o 'libsdl1\.2debian' | wc -l)" -eq 1 ] || fail "Depends names libsdl1.2debian more than once"
-# Only the game and what it needs: no tool, benchmark or test program.
+# Only the game, its level pack checker and what they need: no tool, benchmark or test program.
 programs=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-..x/ { print $NF }')
-[ "$programs" = "$(printf './usr/games/zarvell2\n./usr/lib/games/zarvell2/zarvell2')" ] || fail "the package holds other programs: $programs"
+[ "$programs" = "$(printf './usr/games/zarvell2\n./usr/games/zarvell2-check\n./usr/lib/games/zarvell2/zarvell2\n./usr/lib/games/zarvell2/zarvell2-check')" ] ||
+  fail "the package holds other programs: $programs"
 
 # lintian, pedantic, with informational tags and the overrides shown: no error,
 # warning or informational tag may remain.

@@ -10,6 +10,8 @@
 #include "fixtures.h"
 #include "globals.h"
 #include "golden.h"
+#include "levelfile/pack.h"
+#include "levels/levels.h"
 #include "scripted_player.h"
 
 namespace {
@@ -88,15 +90,22 @@ TEST_F(Playthrough, NoLevelAsksForTimingFinerThanEightFrames)
     }
 }
 
+// The game's own levels, and the same levels from their files (data/levels).
 TEST_F(Playthrough, RecordedRunsReplayToTheSameEnd)
 {
-    for (int number = 1; number <= 3; number++) {
-        SCOPED_TRACE("level " + std::to_string(number));
-        Golden g;
-        ASSERT_TRUE(ReadGolden(GoldenFile(number), g)) << GoldenFile(number);
-        LevelRun run = PlayLevel(number, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
-        EXPECT_FALSE(run.died);
-        ExpectEndOf(run, g);
+    for (const char* pack : {(const char*)NULL, "data/levels"}) {
+        for (int number = 1; number <= 3; number++) {
+            SCOPED_TRACE("level " + std::to_string(number) + (pack ? " from its file" : ""));
+            if (pack != NULL)
+                ASSERT_TRUE(UseLevelPack(pack));
+            else
+                PlayLevels(NULL, 0);
+            Golden g;
+            ASSERT_TRUE(ReadGolden(GoldenFile(number), g)) << GoldenFile(number);
+            LevelRun run = PlayLevel(number, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
+            EXPECT_FALSE(run.died);
+            ExpectEndOf(run, g);
+        }
     }
 }
 

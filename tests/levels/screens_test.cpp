@@ -15,6 +15,7 @@
 #include "fixtures.h"
 #include "globals.h"
 #include "golden.h"
+#include "levelfile/pack.h"
 #include "scripted_player.h"
 
 namespace {
@@ -99,11 +100,20 @@ TEST(Screens, RecordedRunsShowTheSamePixelsFrameByFrame)
     ASSERT_EQ(zve_screen->h, 480);
     ASSERT_EQ(zve_screen->format->BitsPerPixel, 24) << "the hashes were recorded on a 24-bit display";
 
-    std::map<int, std::vector<uint64_t>> screens;
+    std::map<int, std::vector<uint64_t>> screens, fromFiles;
     for (int number = 1; number <= 3; number++) {
         bool ok = false;
         screens[number] = ScreensOf(number, ok);
         ASSERT_TRUE(ok) << "level " << number << ": the recorded run did not play " << FRAMES << " frames";
+    }
+    // The same levels from their files (data/levels) show the same pixels.
+    ASSERT_TRUE(UseLevelPack("data/levels"));
+    for (int number = 1; number <= 3; number++) {
+        bool ok = false;
+        fromFiles[number] = ScreensOf(number, ok);
+        ASSERT_TRUE(ok) << "level " << number << " from its file: the recorded run did not play " << FRAMES
+                        << " frames";
+        EXPECT_TRUE(fromFiles[number] == screens[number]) << "level " << number << " from its file looks different";
     }
     ResetGame();
     if (getenv("ZARVELL2_WRITE_GOLDEN")) {

@@ -11,6 +11,7 @@
 
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "levels/levels.h"
 #include "png_writer.h"
 
 namespace fs = std::filesystem;
@@ -109,4 +110,5 @@ void ResetGame()
     player.SetExists(false);
     background.SetExists(false);
     kiwis.SetExists(false);
+    PlayLevels(NULL, 0);
 }

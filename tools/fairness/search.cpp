@@ -56,7 +56,7 @@ const int DEATHS_BEHIND = 400;  // deaths this far behind the furthest place are
 
 }  // namespace
 
-SearchResult Search(int width, int frameLimit)
+SearchResult Search(int width, int frameLimit, unsigned always)
 {
     SearchResult result;
     std::vector<Move> tree;
@@ -76,7 +76,7 @@ SearchResult Search(int width, int frameLimit)
                 bool alive = true, done = false;
                 int f = 0;
                 while (f < MACRO && alive && !done) {
-                    alive = Frame(keys);
+                    alive = Frame(keys | always);
                     f++;
                     result.simulated++;
                     done = mode == MODE_INTRO;
@@ -92,7 +92,7 @@ SearchResult Search(int width, int frameLimit)
                         result.deaths.push_back(d);
                     continue;
                 }
-                tree.push_back({node.move, (unsigned char)keys, (unsigned char)f});
+                tree.push_back({node.move, (unsigned char)(keys | always), (unsigned char)f});
                 result.furthest = std::max(result.furthest, location);
                 if (done) {
                     searching = false;

@@ -29,7 +29,8 @@ struct SearchResult
 // Beam search from the level as built. Every step expands each kept state by
 // every macro-action, drops those that die, merges those that leave the
 // player in the same place and motion (keeping the one that has killed the
-// most shellers), and keeps the `width` furthest along.
-SearchResult Search(int width, int frameLimit);
+// most shellers), and keeps the `width` furthest along. `always` is held in
+// every frame too (HOLD_C: the search with the shellers harmless).
+SearchResult Search(int width, int frameLimit, unsigned always = 0);
 
 #endif

@@ -1,0 +1,349 @@
+// Bad level packs and level files: every kind of error, the file and line it names, and the real game and checker refusing them with status 2.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../hardening/broken_files.h"
+#include "child.h"
+#include "files.h"
+#include "fixtures.h"
+#include "golden.h"
+#include "scripted_player.h"
+#include "globals.h"
+#include "game/replay.h"
+#include "levelfile/pack.h"
+#include "levels/levels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small good level: ground, a second ground with shellers, the pack's own picture.
+const std::vector<std::string> LEVEL = {
+    "zarvell2-level 1",                              // 1
+    "card data/art/lvl1.png",                        // 2
+    "sky data/art/sky-right_all-1.png",              // 3
+    "end 900",                                       // 4
+    "start 150 405 feet",                            // 5
+    "card-time 0",                                   // 6
+    "speeds 1",                                      // 7
+    "row 140 0 data/art/startstopper.png",           // 8
+    "row 0 405 data/art/lvl1_g2.png 2",              // 9
+    "row 900 405 own.png 1 apart   # a comment",     // 10
+};
+
+std::string Text(const std::vector<std::string>& lines, const char* end = "\n")
+{
+    std::string t;
+    for (const std::string& l : lines)
+        t += l + end;
+    return t;
+}
+
+// The level with line `number` (from 1) replaced by `text`, or added after the last.
+std::string LevelWith(int number, const std::string& text)
+{
+    std::vector<std::string> lines = LEVEL;
+    if (number > (int)lines.size())
+        lines.push_back(text);
+    else
+        lines[number - 1] = text;
+    return Text(lines);
+}
+
+// A good pack in "pack": its index, a.level and own.png.
+void WriteGoodPack()
+{
+    WriteText("pack/pack.txt", "zarvell2-pack 1\nname A Test Pack\nauthor Someone\nlevel a.level\n");
+    WriteText("pack/a.level", Text(LEVEL));
+    WritePicture("pack/own.png", 200, 30);
+}
+
+struct BadPack
+{
+    const char* name;
+    std::function<void()> spoil;   // what goes wrong, on the good pack
+    const char* given;             // what --levels is given
+    const char* where;             // the file and line named first: "FILE:LINE" or "FILE"
+    const char* what;              // part of what is said to be wrong there
+};
+
+const std::vector<BadPack> CASES = {
+    {"nothing there", [] {}, "nowhere", "nowhere", "it cannot be opened (No such file or directory)"},
+    {"a missing index", [] { fs::remove("pack/pack.txt"); }, "pack", "pack/pack.txt", "it cannot be opened"},
+    {"an index that is a folder", [] { fs::remove("pack/pack.txt"); fs::create_directory("pack/pack.txt"); }, "pack",
+     "pack/pack.txt", "it is a folder, not a file"},
+    {"an index of another kind", [] { WriteText("pack/pack.txt", "zarvell2-level 1\n"); }, "pack", "pack/pack.txt:1",
+     "the first line must be 'zarvell2-pack 1'"},
+    {"an index with no level", [] { WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\n"); }, "pack",
+     "pack/pack.txt", "it has no 'level' line"},
+    {"an index naming a level outside the pack",
+     [] { WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\nlevel ../a.level\n"); }, "pack",
+     "pack/pack.txt:4", "a level is 'level NAME.level'"},
+    {"an index naming a missing level",
+     [] { WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\nlevel b.level\n"); }, "pack",
+     "pack/b.level", "it cannot be opened (No such file or directory)"},
+    {"a pack's name too long",
+     [] { WriteText("pack/pack.txt", "zarvell2-pack 1\nname " + std::string(70, 'n') + "\nauthor A\nlevel a.level\n"); },
+     "pack", "pack/pack.txt:2", "name is 70 characters long, not 1 to 64"},
+    {"a level file that is a FIFO", [] { fs::remove("pack/a.level"); mkfifo("pack/a.level", 0600); }, "pack",
+     "pack/a.level", "it is not a regular file"},
+    {"a level file that is a folder", [] { fs::remove("pack/a.level"); fs::create_directory("pack/a.level"); }, "pack",
+     "pack/a.level", "it is a folder, not a file"},
+    {"a 1 GB level file", [] { Truncate("pack/a.level", 0); fs::resize_file("pack/a.level", 1ull << 30); }, "pack",
+     "pack/a.level", "it is 1073741824 bytes long; such a file is at most 65536"},
+    {"CRLF line ends", [] { WriteText("pack/a.level", Text(LEVEL, "\r\n")); }, "pack", "pack/a.level:1",
+     "the line ends in a carriage return"},
+    {"a byte-order mark", [] { WriteText("pack/a.level", "\xEF\xBB\xBF" + Text(LEVEL)); }, "pack", "pack/a.level:1",
+     "it starts with a byte-order mark"},
+    {"a byte that is not text", [] { WriteText("pack/a.level", LevelWith(6, "card-time 0 \x01")); }, "pack",
+     "pack/a.level:6", "holds byte 0x01"},
+    {"a line too long", [] { WriteText("pack/a.level", LevelWith(11, "# " + std::string(300, 'x'))); }, "pack",
+     "pack/a.level:11", "the line is 302 characters long; a line is at most 200"},
+    {"another format", [] { WriteText("pack/a.level", LevelWith(1, "zarvell2-level 2")); }, "pack", "pack/a.level:1",
+     "it is in format '2'; this game reads format 1"},
+    {"an unknown word", [] { WriteText("pack/a.level", LevelWith(6, "card-tim 0")); }, "pack", "pack/a.level:6",
+     "'card-tim' is not a word of level files"},
+    {"a value given twice", [] { WriteText("pack/a.level", LevelWith(11, "end 800")); }, "pack", "pack/a.level:11",
+     "'end' is given twice (first on line 4)"},
+    {"a value missing", [] { WriteText("pack/a.level", LevelWith(3, "# no sky")); }, "pack", "pack/a.level",
+     "it has no 'sky' line"},
+    {"a value out of range", [] { WriteText("pack/a.level", LevelWith(4, "end 0")); }, "pack", "pack/a.level:4",
+     "the end is '0', not a whole number from 1 to 200000"},
+    {"a number that is not one", [] { WriteText("pack/a.level", LevelWith(9, "row 0x10 405 data/art/lvl1_g2.png")); },
+     "pack", "pack/a.level:9", "x is '0x10', not a whole number"},
+    {"a speed table the game lacks", [] { WriteText("pack/a.level", LevelWith(7, "speeds 4")); }, "pack",
+     "pack/a.level:7", "the speed table is '4', not a whole number from 1 to 3"},
+    {"a start neither feet nor top", [] { WriteText("pack/a.level", LevelWith(5, "start 150 405 head")); }, "pack",
+     "pack/a.level:5", "not 'feet' or 'top'"},
+    {"a placement neither apart nor line", [] { WriteText("pack/a.level", LevelWith(10, "row 900 405 own.png 1 zigzag")); },
+     "pack", "pack/a.level:10", "the placement is 'zigzag', not 'apart' or 'line'"},
+    {"a row past the 600 entries", [] { WriteText("pack/a.level", LevelWith(11, "row 2000 405 own.png 594")); },
+     "pack", "pack/a.level:11", "takes the level to 601 entries, past the object table's 600"},
+    {"a picture outside the pack", [] { WriteText("pack/a.level", LevelWith(10, "row 900 405 ../own.png")); }, "pack",
+     "pack/a.level:10", "'../own.png' is not a picture name"},
+    {"a missing picture", [] { fs::remove("pack/own.png"); }, "pack", "pack/a.level:10",
+     "picture 'own.png': it cannot be opened (No such file or directory)"},
+    {"a picture that is not a PNG", [] { WriteText("pack/own.png", "GIF89a"); }, "pack", "pack/a.level:10",
+     "picture 'own.png': it is not a PNG picture"},
+    {"a PNG bomb as a platform", [] { WriteDeclaredHugePicture("pack/own.png", 16000, 16000); }, "pack",
+     "pack/a.level:10", "picture 'own.png': it is 16000 x 16000 pixels, larger than the game reads"},
+    {"a PNG cut short", [] { WriteHugePicture("pack/own.png", 300); Truncate("pack/own.png", 200); }, "pack",
+     "pack/a.level:10", "picture 'own.png': it cannot be decoded"},
+    {"a picture that is a FIFO", [] { fs::remove("pack/own.png"); mkfifo("pack/own.png", 0600); }, "pack",
+     "pack/a.level:10", "picture 'own.png': it is not a regular file"},
+    {"a start in the air", [] { WriteText("pack/a.level", LevelWith(9, "row 200 405 data/art/lvl1_g2.png 2")); },
+     "pack", "pack/a.level:5", "the start (x 150, feet at y 405) is in the air"},
+    {"an end no platform reaches", [] { WriteText("pack/a.level", LevelWith(4, "end 5000")); }, "pack",
+     "pack/a.level:4", "no platform reaches the end: the player stands at x 5150"},
+    {"one level file, given alone", [] { WriteText("pack/a.level", LevelWith(4, "end 0")); }, "pack/a.level",
+     "pack/a.level:4", "the end is '0'"},
+};
+
+class LevelPacks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGame();
+        fs::create_directory_symlink(std::string(SOURCE_DIR) + "/data", "data");
+        WriteGoodPack();
+    }
+    void TearDown() override { ResetGame(); }
+    ScratchFolder scratch;
+};
+
+// The first error's line as the game prints it, without its "zarvell2: ".
+std::string FirstError(const LevelErrors& errors)
+{
+    if (errors.count == 0)
+        return "";
+    const LevelError& e = errors.error[0];
+    return std::string(e.file) + (e.line > 0 ? ":" + std::to_string(e.line) : "") + ": " + e.what;
+}
+
+TEST_F(LevelPacks, TheGoodPackIsReadWithItsValues)
+{
+    static LevelErrors errors;
+    ClearLevelErrors(errors);
+    ASSERT_TRUE(ReadLevelPack("pack", levelPack, errors)) << FirstError(errors);
+    EXPECT_STREQ(levelPack.index.name, "A Test Pack");
+    EXPECT_STREQ(levelPack.index.author, "Someone");
+    ASSERT_EQ(levelPack.index.levels, 1);
+    const LevelDescription& d = levelPack.description[0];
+    EXPECT_EQ(d.end, 900);
+    EXPECT_EQ(d.numRows, 3);
+    EXPECT_STREQ(d.rows[2].image, "pack/own.png");
+    EXPECT_EQ(d.rows[1].shellers, 2);
+    EXPECT_EQ(levelPack.file[0].entries, 6);
+}
+
+// Each bad pack gives its error at its file and line, and nothing else is taken for a level.
+TEST_F(LevelPacks, EachErrorIsNamedAtItsFileAndLine)
+{
+    for (const BadPack& c : CASES) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        c.spoil();
+        static LevelErrors errors;
+        ClearLevelErrors(errors);
+        EXPECT_FALSE(ReadLevelPack(c.given, levelPack, errors));
+        std::string first = FirstError(errors);
+        printf("%-40s %s\n", c.name, first.c_str());
+        EXPECT_EQ(first.rfind(std::string(c.where) + ": ", 0), 0u) << first;
+        EXPECT_NE(first.find(c.what), std::string::npos) << first;
+    }
+}
+
+// The real game refuses each with its errors and status 2 before any window
+// opens; the checker prints the same lines, and ends with status 2 too.
+TEST_F(LevelPacks, TheGameAndTheCheckerRefuseEachWithStatusTwo)
+{
+    struct Program
+    {
+        std::string path, prefix;
+        bool option;   // the pack follows --levels
+    };
+    std::vector<Program> programs = {{GAME_BINARY, "zarvell2: ", true}};
+#ifdef CHECK_BINARY
+    programs.push_back({CHECK_BINARY, "", false});
+#endif
+    std::vector<std::string> environment = EnvironmentWith({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    for (const BadPack& c : CASES) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        c.spoil();
+        for (const Program& p : programs) {
+            std::vector<std::string> args = {c.given};
+            if (p.option)
+                args.insert(args.begin(), "--levels");
+            Child child(p.path, args, environment, scratch.Path(), "out.txt", "err.txt");
+            ChildEnd end = child.Wait(120);
+            ASSERT_TRUE(end.ended) << p.path << " still ran";
+            EXPECT_EQ(end.status, 2) << p.path;
+            std::string err = ReadFile("err.txt");
+            // The error's own line (libpng may say a line of its own before it, on a damaged picture).
+            size_t at = ("\n" + err).find("\n" + p.prefix + c.where + ": ");
+            ASSERT_NE(at, std::string::npos) << p.path << ": " << err;
+            EXPECT_NE(err.substr(at, err.find('\n', at) - at).find(c.what), std::string::npos) << p.path << ": " << err;
+            // The game opened no window: it printed nothing but its errors.
+            if (p.option) {
+                EXPECT_EQ(ReadFile("out.txt"), "");
+            }
+        }
+    }
+}
+
+// A pack whose every level has several errors lists them all, not the first alone.
+TEST_F(LevelPacks, EveryErrorIsListed)
+{
+    WriteText("pack/a.level", LevelWith(4, "end -1") + "row 1 2\nwhatever\nspeeds 9\n");
+    static LevelErrors errors;
+    ClearLevelErrors(errors);
+    EXPECT_FALSE(ReadLevelPack("pack", levelPack, errors));
+    ASSERT_EQ(errors.count, 4);
+    EXPECT_EQ(errors.error[0].line, 4);
+    EXPECT_EQ(errors.error[1].line, 11);
+    EXPECT_EQ(errors.error[2].line, 12);
+    EXPECT_EQ(errors.error[3].line, 13);
+}
+
+// A demo whose header names `pack` and `hash` (none: a demo of the game's own levels), one empty frame.
+void WriteDemo(const std::string& path, const char* pack, Uint64 hash)
+{
+    zve_DemoHeader h = {};
+    h.format = pack != NULL ? ZVE_DEMO_FORMAT_PACK : ZVE_DEMO_FORMAT;
+    snprintf(h.gameVersion, sizeof h.gameVersion, "%s", GameVersion());
+    snprintf(h.pack, sizeof h.pack, "%s", pack != NULL ? pack : "");
+    h.packHash = hash;
+    static Uint8 bytes[ZVE_DEMO_MAX_RECORD];
+    std::vector<Uint8> file;
+    int n = zve_EncodeDemoHeader(h, bytes);
+    file.insert(file.end(), bytes, bytes + n);
+    zve_DemoFrame* frame = new zve_DemoFrame();
+    n = zve_EncodeDemoFrame(*frame, bytes);
+    delete frame;
+    file.insert(file.end(), bytes, bytes + n);
+    WriteBytes(path, file);
+}
+
+// A demo of a pack is played only with the same pack, its files unchanged;
+// one of the game's own levels only without a pack.
+TEST_F(LevelPacks, ADemoOfAPackPlaysOnlyWithThatPackUnchanged)
+{
+    ASSERT_TRUE(UseLevelPack("pack"));
+    const Uint64 hash = levelPack.hash;
+    WriteDemo("pack.demo", "A Test Pack", hash);
+    WriteDemo("own.demo", NULL, 0);
+    WriteDemo("other.demo", "Another Pack", hash);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> levels;   // what --levels gives, if anything
+        const char* demo;
+        bool played;
+    };
+    const Case cases[] = {
+        {"with the pack", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "pack.demo", true},
+        {"without a pack", [] { PlayLevels(NULL, 0); }, "pack.demo", false},
+        {"with another pack's name", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "other.demo", false},
+        {"with a picture changed", [] { WritePicture("pack/own.png", 200, 30, 41); ASSERT_TRUE(UseLevelPack("pack")); },
+         "pack.demo", false},
+        {"with a level file changed", [] { WriteText("pack/a.level", LevelWith(6, "card-time 1")); ASSERT_TRUE(UseLevelPack("pack")); },
+         "pack.demo", false},
+        {"the game's own levels with a pack", [] { ASSERT_TRUE(UseLevelPack("pack")); }, "own.demo", false},
+        {"the game's own levels without", [] { PlayLevels(NULL, 0); }, "own.demo", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        c.levels();
+        EXPECT_EQ(LoadDemoToPlay(c.demo), c.played);
+        zve_FinishDemo();
+    }
+}
+
+// The example pack's first level, played by the scripted player with c held,
+// changing keys only on a beat of eight frames: a run that survives a key sent
+// a frame late, which the end-to-end test plays through X as its plan
+// (golden/first-steps-1.demo; ZARVELL2_WRITE_GOLDEN=1 writes it again).
+TEST(ExamplePack, ItsFirstLevelIsFinishedAndTheRecordedPlanReplays)
+{
+    ResetGame();
+    ASSERT_TRUE(UseLevelPack("examples/first-steps"));
+    ScriptedPlayer bot(HOLD_C, 8, 0);
+    LevelRun run = PlayLevel(1, 1, 2000, [&bot](int) { return bot.Decide(); });
+    ASSERT_TRUE(run.finished) << (run.died ? "died" : "ran out of frames") << " at " << run.location;
+    const std::string plan = std::string(GOLDEN_DIR) + "/first-steps-1.demo";
+    if (getenv("ZARVELL2_WRITE_GOLDEN")) {
+        Golden g;
+        g.seed = 1;
+        g.frames = run.frames;
+        g.location = run.location;
+        g.playerY = run.playerY;
+        g.shellersDead = run.shellersDead;
+        g.shellerXSum = run.shellerXSum;
+        g.keys = run.keys;
+        WriteGolden(plan, 1, g);
+    }
+    Golden g;
+    ASSERT_TRUE(ReadGolden(plan, g)) << plan;
+    LevelRun replay = PlayLevel(1, g.seed, g.frames, [&g](int frame) { return g.keys[frame]; });
+    EXPECT_TRUE(replay.finished);
+    EXPECT_EQ(replay.frames, g.frames);
+    EXPECT_EQ(replay.location, g.location);
+    ResetGame();
+}
+
+}  // namespace
