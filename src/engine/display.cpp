@@ -11,6 +11,8 @@ const char* zve_iconFile = NULL;
 
 static bool fullScreen = false;    // the game has the whole screen now
 static bool windowSized = false;   // the window has been given its size on the desktop
+static bool fillingScreen = false; // full screen with no window manager: the game keeps the window the screen's size
+static Uint32 filledAt = 0;        // when it last gave the window the screen's size
 
 namespace {
 
@@ -35,6 +37,8 @@ struct Sdl2Window
     void (*SetWindowMinimumSize)(void* window, int w, int h);
     void (*SetWindowSize)(void* window, int w, int h);
     void (*SetWindowPosition)(void* window, int x, int y);
+    void (*GetWindowSize)(void* window, int* w, int* h);
+    void (*GetWindowPosition)(void* window, int* x, int* y);
 };
 
 template <typename Function>
@@ -60,7 +64,8 @@ bool ReachSdl2(Sdl2Window& f)
         && Find(sdl2, "SDL_SetWindowResizable", f.SetWindowResizable)
         && Find(sdl2, "SDL_SetWindowMinimumSize", f.SetWindowMinimumSize)
         && Find(sdl2, "SDL_SetWindowSize", f.SetWindowSize)
-        && Find(sdl2, "SDL_SetWindowPosition", f.SetWindowPosition);
+        && Find(sdl2, "SDL_SetWindowPosition", f.SetWindowPosition)
+        && Find(sdl2, "SDL_GetWindowSize", f.GetWindowSize) && Find(sdl2, "SDL_GetWindowPosition", f.GetWindowPosition);
 }
 
 // The window's frame from the window manager; none without one.
@@ -115,7 +120,7 @@ void FillScreen()
     int display = f.GetWindowDisplayIndex(window);
     if (display < 0 || f.GetDisplayBounds(display, &bounds) != 0)
         return;
-    zve_FillScreenUnmanaged(bounds.x, bounds.y, bounds.w, bounds.h);
+    fillingScreen = zve_FillScreenUnmanaged(bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 // The pointer is not drawn while the game has the whole screen.
@@ -179,6 +184,7 @@ void zve_DisplayOpened(bool full)
         windowSized = true;
     } else {
         FillScreen();
+        filledAt = SDL_GetTicks();
     }
 }
 
@@ -198,6 +204,23 @@ void zve_ToggleFullScreen()
         SizeWindow();
         windowSized = true;
     }
-    if (fullScreen)
+    fillingScreen = false;
+    if (fullScreen) {
         FillScreen();
+        filledAt = SDL_GetTicks();
+    }
+}
+
+void zve_KeepScreenFilled()
+{
+    // SDL may place a new window after the game has filled the screen with
+    // it (on a busy machine it centres it only then), and its own idea of
+    // the window does not always follow. So for a while after each fill, a
+    // few times a second, the game looks at where the X server has it.
+    static Uint32 lastLook = 0;
+    Uint32 now = SDL_GetTicks();
+    if (!fillingScreen || !fullScreen || now - filledAt > 10000 || now - lastLook < 250)
+        return;
+    lastLook = now;
+    FillScreen();
 }

@@ -15,4 +15,10 @@ bool zve_RuntimeScales();
 // full screen, and gives a window its size on the desktop.
 void zve_DisplayOpened(bool full);
 
+// In full screen with no window manager, the game sizes the window to the
+// screen itself (the display's rectangle, as SDL gives it); for some seconds
+// after, this puts it back if SDL has placed it elsewhere since. Called as
+// the engine reads events.
+void zve_KeepScreenFilled();
+
 #endif

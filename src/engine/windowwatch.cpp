@@ -75,6 +75,9 @@ struct Xcb
     int (*get_property_value_length)(const xcb_get_property_reply_t*);
     xcb_void_cookie_t (*map_window)(xcb_connection_t*, xcb_window_t);
     xcb_void_cookie_t (*configure_window)(xcb_connection_t*, xcb_window_t, uint16_t, const void*);
+    xcb_get_geometry_cookie_t (*get_geometry)(xcb_connection_t*, xcb_drawable_t);
+    xcb_get_geometry_reply_t* (*get_geometry_reply)(xcb_connection_t*, xcb_get_geometry_cookie_t,
+                                                    xcb_generic_error_t**);
     int (*flush)(xcb_connection_t*);
 };
 
@@ -107,6 +110,7 @@ bool ReachXcb(Xcb& x)
         && Find(library, "xcb_get_property_value", x.get_property_value)
         && Find(library, "xcb_get_property_value_length", x.get_property_value_length)
         && Find(library, "xcb_map_window", x.map_window) && Find(library, "xcb_configure_window", x.configure_window)
+        && Find(library, "xcb_get_geometry", x.get_geometry) && Find(library, "xcb_get_geometry_reply", x.get_geometry_reply)
         && Find(library, "xcb_flush", x.flush);
 }
 
@@ -228,10 +232,13 @@ struct Connection
         return true;
     }
 
+    // Waits until the server has carried out every request sent so far (a
+    // request with a reply, answered in order), then closes: a map request
+    // still unread when the connection closes can be lost with it.
     void Close()
     {
         if (c != NULL) {
-            x.flush(c);
+            free(x.get_window_attributes_reply(c, x.get_window_attributes(c, root), NULL));
             x.disconnect(c);
         }
         c = NULL;
@@ -352,11 +359,19 @@ bool zve_FillScreenUnmanaged(int x, int y, int w, int h)
     if (!managed)
         Look(xc.x, xc.c, xc.root, 0, Atom(xc.x, xc.c, "_NET_WM_PID"), false, seen);
     const uint32_t geometry[] = {(uint32_t)x, (uint32_t)y, (uint32_t)w, (uint32_t)h};
-    for (int i = 0; i < seen.shownTopLevels; i++)
-        xc.x.configure_window(xc.c, seen.shownTopLevel[i],
-                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                  XCB_CONFIG_WINDOW_HEIGHT,
-                              geometry);
+    for (int i = 0; i < seen.shownTopLevels; i++) {
+        // Only a window that is elsewhere: a request that changes nothing
+        // would still have SDL lay its picture out again.
+        xcb_get_geometry_reply_t* g =
+            xc.x.get_geometry_reply(xc.c, xc.x.get_geometry(xc.c, seen.shownTopLevel[i]), NULL);
+        bool there = g != NULL && g->x == x && g->y == y && g->width == w && g->height == h;
+        free(g);
+        if (!there)
+            xc.x.configure_window(xc.c, seen.shownTopLevel[i],
+                                  XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                      XCB_CONFIG_WINDOW_HEIGHT,
+                                  geometry);
+    }
     xc.Close();
     return seen.shownTopLevels > 0;
 }

@@ -18,8 +18,9 @@ SDL_Surface* zve_SetVideoModeWatched(int width, int height, int bpp, Uint32 flag
 
 // Where no window manager runs (a bare X session, a kiosk), nobody makes a
 // full-screen window fill the screen: SDL2 leaves it at the picture's size.
-// Moves and sizes the game's shown windows to the rectangle given then, and
-// returns true; does nothing, and returns false, under a window manager.
+// Moves and sizes the game's shown windows that are not there yet to the
+// rectangle given then, and returns true; does nothing, and returns false,
+// under a window manager.
 bool zve_FillScreenUnmanaged(int x, int y, int w, int h);
 
 #endif

@@ -225,6 +225,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 static bool KeyHeld(int key)
 {
     SDL_PumpEvents();
+    zve_KeepScreenFilled();
     if (switchAsked) {
         switchAsked = false;
         zve_ToggleFullScreen();

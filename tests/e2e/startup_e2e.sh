@@ -111,7 +111,7 @@ lose-first | never)
   grep -q "lost the request to map" "$E2E_TMP/wm.log" || fail "the window manager was never asked to map a window"
   no_faults
   if [ "$case" = lose-first ]; then
-    [ "$outcome" = shown ] || fail "the game did not ask again for its window: $(cat "$E2E_TMP/stderr")"
+    [ "$outcome" = shown ] || fail "the game did not ask again for its window; the window manager says: $(cat "$E2E_TMP/wm.log")"
     echo "lose-first: the first map request lost, the game asked again and showed its title"
   else
     [ "$outcome" = refused ] || fail "a window that nobody maps was reported shown"
