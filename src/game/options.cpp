@@ -1,4 +1,4 @@
-// The command line: usage, version, the choice of a window over full screen, and demos to record or play.
+// The command line: usage, version, the choice of a window over full screen, demos to record or play, and the settings file.
 #include "game/options.h"
 
 #include <cstdio>
@@ -16,6 +16,10 @@ bool windowed = false;
 const char* recordFile = NULL;
 const char* playFile = NULL;
 bool fastPlay = false;
+bool windowChosen = false;
+bool scaleChosen = false;
+const char* settingsFile = NULL;
+bool printKeys = false;
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -31,12 +35,17 @@ static const char* const USAGE =
     "      --play FILE  play the demo in FILE back; the keyboard is ignored but\n"
     "                   Escape; at its end print where it left the game and exit\n"
     "      --fast       with --play: play the demo back without waiting\n"
+    "      --settings FILE  read and write the settings in FILE instead of\n"
+    "                   $XDG_CONFIG_HOME/zarvell2/settings.conf (~/.config/...)\n"
+    "      --keys       show the keys in effect, and the file they come from, and exit\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
     "Keys: Enter starts, the arrows walk and jump, down ends a jump early,\n"
     "p pauses, m turns the music off, c held makes the shellers harmless,\n"
     "Alt+Enter switches between full screen and a window, Escape quits.\n"
+    "To change the keys, press F1 on the title (or down on the pad): the game\n"
+    "keeps them, and the window as you leave it, in its settings file.\n"
     "\n"
     "Pad: the directional pad or the left stick walk and jump, the bottom face\n"
     "button jumps, start starts and pauses; Escape still quits. Other buttons:\n"
@@ -46,7 +55,7 @@ static const char* const USAGE =
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST };
+    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_SETTINGS, OPTION_KEYS };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
@@ -55,6 +64,8 @@ int ReadCommandLine(int argc, char** argv)
         {"record", required_argument, NULL, OPTION_RECORD},
         {"play", required_argument, NULL, OPTION_PLAY},
         {"fast", no_argument, NULL, OPTION_FAST},
+        {"settings", required_argument, NULL, OPTION_SETTINGS},
+        {"keys", no_argument, NULL, OPTION_KEYS},
         {NULL, 0, NULL, 0},
     };
 
@@ -62,6 +73,9 @@ int ReadCommandLine(int argc, char** argv)
     // installed program; ours name the command the player typed.
     recordFile = playFile = NULL;
     fastPlay = false;
+    windowChosen = scaleChosen = false;
+    settingsFile = NULL;
+    printKeys = false;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -72,6 +86,7 @@ int ReadCommandLine(int argc, char** argv)
         switch (choice) {
         case 'w':
             windowed = true;
+            windowChosen = true;
             break;
         case 'h':
             fputs(USAGE, stdout);
@@ -90,6 +105,7 @@ int ReadCommandLine(int argc, char** argv)
             }
             zve_windowScale = (int)scale;
             windowed = true;
+            windowChosen = scaleChosen = true;
             break;
         }
         case OPTION_RECORD:
@@ -101,6 +117,13 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_FAST:
             fastPlay = true;
             break;
+        case OPTION_SETTINGS:
+            // The one place the settings file's name comes from the command line.
+            settingsFile = optarg;
+            break;
+        case OPTION_KEYS:
+            printKeys = true;
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
@@ -109,9 +132,10 @@ int ReadCommandLine(int argc, char** argv)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
             else if (optopt == OPTION_SCALE)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
-            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY)
+            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY || optopt == OPTION_SETTINGS)
                 fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
-            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST)
+            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST ||
+                     optopt == OPTION_KEYS)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else
                 fprintf(stderr, "zarvell2: unknown option '-%c'\n", optopt);
