@@ -11,7 +11,6 @@ const int CHARS = 100;                      // codes 32 to 131
 Uint16 glyphRow[CHARS][ZVE_FONT_HEIGHT];    // bit x set: ink in column x of that row
 int glyphWidth[CHARS];
 bool loaded = false;
-bool tried = false;
 
 int CellOf(unsigned char ch)
 {
@@ -84,9 +83,9 @@ void DrawOnce(SDL_Surface* s, const char* text, int x, int y, int size, Uint32 p
 
 bool zve_LoadFont()
 {
-    if (tried)
-        return loaded;
-    tried = true;
+    // A sheet that could not be read is looked for again on the next use.
+    if (loaded)
+        return true;
     SDL_Surface* sheet = zve_ReadPicture(zve_fontFile);
     if (sheet == NULL)
         return false;

@@ -23,7 +23,8 @@ const Uint32 ZVE_NO_SHADOW = 0xffffffffu;
 extern const char* zve_fontFile;          // the sheet read on the first use; "data/art/font.png"
 
 // Reads the sheet now (it is read by itself on the first use). False when it
-// cannot be read; text is then not drawn, and measures 0.
+// cannot be read; text is then not drawn, and measures 0, until a later use
+// finds it.
 bool zve_LoadFont();
 
 // The width in pixels of `text` drawn at `size` (each font pixel size x size).

@@ -416,11 +416,17 @@ void KeySetup()
     DrawScreen();
 }
 
+const char* KeySetupMessage()
+{
+    return message;
+}
+
 void DrawKeysInEffect()
 {
     // The title's panel: its list of keys, redrawn in the panel's own blue.
     const int x0 = 111, y0 = 156, x1 = 529, y1 = 328;
-    zve_FillBox(zve_screen, x0, y0, x1 - x0, y1 - y0, NAVY);
+    zve_FillBox(zve_screen, x0, 128, x1 - x0, y1 - 128, NAVY);
+    zve_DrawText(zve_screen, "Your keys", 320, 134, ZVE_TEXT_CENTRE, 2, LEMON);
     static const int LIST[] = {1, 0, 2, 3, 4, 5, 6, 7, -1};
     static const char* const WHAT[] = {"walk left", "walk right", "jump", "end a jump", "pause", "music off",
                                        "hold: shellers harmless", "start", "quit"};
@@ -433,7 +439,8 @@ void DrawKeysInEffect()
             if (zve_TextWidth(keys, 1) > 118)
                 snprintf(keys, sizeof keys, "%s", NameOf(zve_inputKeys[LIST[i]][0]));
         }
-        zve_DrawText(zve_screen, keys, x0 + 8, y + 4, ZVE_TEXT_LEFT, 1, LEMON, INK);
+        int size = zve_TextWidth(keys, 2) <= 120 ? 2 : 1;
+        zve_DrawText(zve_screen, keys, x0 + 8, size == 2 ? y : y + 4, ZVE_TEXT_LEFT, size, LEMON, INK);
         zve_DrawText(zve_screen, WHAT[i], x0 + 134, y, ZVE_TEXT_LEFT, 2, WHITE);
     }
 }

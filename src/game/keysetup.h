@@ -32,6 +32,9 @@ void OpenKeySetup();
 // MODE_KEYS: one frame of the key set-up screen.
 void KeySetup();
 
+// The line the set-up screen shows under its list: what the last change did.
+const char* KeySetupMessage();
+
 // Draws over the title's list of keys the keys in effect, in the game's font;
 // the title calls it once the player has changed any key.
 void DrawKeysInEffect();
