@@ -165,6 +165,11 @@ bool zve_FullScreen()
     return fullScreen;
 }
 
+int zve_WindowShownScale()
+{
+    return shownScale;
+}
+
 bool zve_NoteWindowSize(int w, int h)
 {
     if (fullScreen || w <= 0 || h <= 0)

@@ -96,6 +96,10 @@ void zve_ToggleFullScreen();
 // from the scale the window had; false in full screen.
 bool zve_NoteWindowSize(int w, int h);
 
+// The whole multiple of 640x480 the window was last given or resized to; 0
+// before it has shown, or where the runtime does not scale.
+int zve_WindowShownScale();
+
 // True when the current frames of the two objects overlap (touching counts).
 bool CollisionObjects(const zve_Object& first, const zve_Object& second);
 

@@ -142,7 +142,6 @@ void Choose()
 {
     if (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START) {
         waiting = true;
-        zve_ForgetKeyPresses();
         snprintf(message, sizeof message, row < ROW_INPUTS ? "Press the new key (Escape quits the game)."
                                                            : "Press the new button on the pad.");
     } else if (row == ROW_DEFAULTS) {
@@ -341,8 +340,10 @@ bool SavePlayerSettings()
 void KeepDisplayChoice()
 {
     settings.display = zve_FullScreen() ? 1 : 0;
+    // The window's size as the player sees it, rather than "as many as fit",
+    // so that it opens the same on a screen where more would fit.
     if (!zve_FullScreen() || settings.scale == SETTINGS_UNSET)
-        settings.scale = zve_windowScale;
+        settings.scale = zve_WindowShownScale() > 0 ? zve_WindowShownScale() : zve_windowScale;
     SavePlayerSettings();
 }
 
