@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a desktop (openbox), keys from xdotool: the player's own keys and window, kept.
-#   keys     the set-up screen from the title (F1): jump given to the key
+#   keys     without a settings file, the arrows play and nothing is written;
+#            the set-up screen from the title (F1): jump given to the key
 #            `space`, walk right to the key `d`; in play d walks and space
 #            jumps, Right and Up no longer do; started again, the keys held.
 #   french   the same on a French (AZERTY) keyboard layout: the keys are
@@ -140,6 +141,15 @@ keys|french)
     jump=z right=q jumpName=z rightName=q
   else
     jump=space right=d jumpName=space rightName=d
+    # Without a settings file the game plays with its own keys, as it always
+    # has, and writes nothing.
+    start_game "$game"
+    wait_for_title
+    hold_key Return 0.3
+    wait_for_level_play $PATIENCE
+    scrolls_while_held 1.5 Right || fail "Right did not walk right without a settings file"
+    quit_with_escape 1
+    [ ! -e "$XDG_CONFIG_HOME" ] || fail "a game that changed nothing wrote $(find "$XDG_CONFIG_HOME")"
   fi
   start_game "$game"
   wait_for_title
