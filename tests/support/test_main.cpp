@@ -1,6 +1,8 @@
 // Test programs' main: a headless display opened the way the game opens it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,6 +43,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     char folder[] = "/tmp/zarvell2-test-config-XXXXXX";
     if (mkdtemp(folder) != NULL) {
+        // Open to all: some games run as another user (nobody), and find no file there either.
+        chmod(folder, 0755);
         configHome = folder;
         setenv("XDG_CONFIG_HOME", folder, 1);
         atexit(RemoveConfigHome);
