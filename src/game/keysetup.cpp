@@ -318,8 +318,14 @@ void PrintKeys(FILE* out)
 
 bool SavePlayerSettings()
 {
-    if (settingsPath[0] == '\0')
+    if (settingsPath[0] == '\0') {
+        static bool told = false;
+        if (!told)
+            fprintf(stderr, "zarvell2: settings not saved: neither XDG_CONFIG_HOME nor HOME says where (--settings FILE "
+                            "does); the game goes on as it is\n");
+        told = true;
         return false;
+    }
     if (!settingsSaveable) {
         static bool said = false;
         if (!said)

@@ -1,11 +1,15 @@
 // Keys given by the player: the inputs answer to their new keys alone, a demo keeps the inputs, and the key set-up screen.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/keys.h"
+#include "engine/pad.h"
+#include "fake_pad.h"
 #include "files.h"
 #include "game/keysetup.h"
 #include "game/zarvell2.h"
@@ -219,6 +223,70 @@ TEST_F(KeySetupScreen, PressesSetSwapAndClearKeysAndEachChangeIsSaved)
     ReleaseKey(SDLK_RETURN);
     KeySetup();
     EXPECT_EQ(mode, MODE_TITLE);
+}
+
+// The set-up with the pad alone: pushed down on the title it opens; the stick
+// chooses the line, a button sets, and the pad's jump is given a new button
+// by pressing it; the way back too.
+TEST_F(KeySetupScreen, ThePadAloneOpensItGivesTheJumpANewButtonAndGoesBack)
+{
+    const char* setting = getenv("ZARVELL2_PAD_BUTTONS");
+    std::string old = setting != NULL ? setting : "";
+    unsetenv("ZARVELL2_PAD_BUTTONS");
+    {
+        FakePad pad(2, 2, 0);
+        ASSERT_TRUE(pad.Error().empty()) << pad.Error();
+        zve_SetPadButtons(-1, -1);
+        const std::string file = folder.Path() + "/settings.conf";
+        snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+        settingsSaveable = true;
+        // Classic SDL 1.2 takes the pad's FIFO for two buttons: the new jump is button 1 on both runtimes.
+        auto frame = [&](Sint16 y, int button) {
+            pad.Release();
+            pad.Axis(1, y);
+            if (button >= 0)
+                pad.Button(button, true);
+            if (mode == MODE_TITLE) {
+                if (KeySetupAsked())
+                    OpenKeySetup();
+            } else {
+                KeySetup();
+            }
+        };
+        mode = MODE_TITLE;
+        frame(0, -1);
+        frame(0, -1);
+        ASSERT_EQ(mode, MODE_TITLE);
+        frame(32767, -1);
+        ASSERT_EQ(mode, MODE_KEYS) << "the pad pushed down on the title";
+        frame(0, -1);
+        // Down to "pad: jump", the ninth line: a push a line.
+        for (int line = 0; line < 8; line++) {
+            frame(32767, -1);
+            frame(0, -1);
+        }
+        frame(0, 0);   // chooses the line
+        frame(0, -1);
+        frame(0, 1);   // the new button
+        frame(0, -1);
+        int jump, start;
+        zve_PadButtons(jump, start);
+        EXPECT_EQ(jump, 1);
+        EXPECT_EQ(std::string(KeySetupMessage()), "Button 1 jumps now.");
+        EXPECT_NE(ReadFile(file).find("\npad_jump = 1\n"), std::string::npos) << ReadFile(file);
+        // Down three lines to the way back; a button takes it, once all are up.
+        for (int line = 0; line < 3; line++) {
+            frame(32767, -1);
+            frame(0, -1);
+        }
+        frame(0, 0);
+        EXPECT_EQ(mode, MODE_KEYS) << "not while the button is down";
+        frame(0, -1);
+        EXPECT_EQ(mode, MODE_TITLE);
+        zve_SetPadButtons(-1, -1);
+    }
+    if (setting != NULL)
+        setenv("ZARVELL2_PAD_BUTTONS", old.c_str(), 1);
 }
 
 }  // namespace
