@@ -46,11 +46,8 @@ void PutBlock(SDL_Surface* s, int x, int y, int size, Uint32 pixel)
             case 1: *p = (Uint8)pixel; break;
             case 2: *(Uint16*)p = (Uint16)pixel; break;
             case 3:
-                if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
-                    p[0] = pixel & 0xff; p[1] = (pixel >> 8) & 0xff; p[2] = (pixel >> 16) & 0xff;
-                } else {
-                    p[2] = pixel & 0xff; p[1] = (pixel >> 8) & 0xff; p[0] = (pixel >> 16) & 0xff;
-                }
+                for (int byte = 0; byte < 3; byte++)
+                    p[SDL_BYTEORDER == SDL_LIL_ENDIAN ? byte : 2 - byte] = (pixel >> (8 * byte)) & 0xff;
                 break;
             default: *(Uint32*)p = pixel; break;
             }

@@ -42,7 +42,7 @@ bool waiting = false;          // a new key or button is awaited for the line
 bool leaving = false;          // back to the title once every key and button is up
 bool padWasPointing[4];        // the pad's directions and buttons as last seen, to act on a push once
 bool padWasPressing = false;
-bool padDownOnTitle = true;    // on the title: the pad pointed down last frame (true at first, so no stale push opens it)
+bool padDownOnTitle = true;    // on the title: the pad pointed down last frame (at first true: no stale push)
 char message[160] = "";
 
 const char* NameOf(int key)
@@ -310,7 +310,8 @@ void PrintKeys(FILE* out)
     }
     int jump, start;
     zve_PadButtons(jump, start);
-    fprintf(out, "  %-18s button %d%s\n", "pad: jump", jump, settings.padJump == SETTINGS_UNSET ? " (the pad's own)" : "");
+    fprintf(out, "  %-18s button %d%s\n", "pad: jump", jump,
+            settings.padJump == SETTINGS_UNSET ? " (the pad's own)" : "");
     fprintf(out, "  %-18s button %d%s\n", "pad: start", start,
             settings.padStart == SETTINGS_UNSET ? " (the pad's own)" : "");
     fprintf(out, "  %-18s escape (always)\n", "quit");
@@ -321,8 +322,8 @@ bool SavePlayerSettings()
     if (settingsPath[0] == '\0') {
         static bool told = false;
         if (!told)
-            fprintf(stderr, "zarvell2: settings not saved: neither XDG_CONFIG_HOME nor HOME says where (--settings FILE "
-                            "does); the game goes on as it is\n");
+            fprintf(stderr, "zarvell2: settings not saved: neither XDG_CONFIG_HOME nor HOME says where "
+                            "(--settings FILE does); the game goes on as it is\n");
         told = true;
         return false;
     }
@@ -449,5 +450,13 @@ void DrawKeysInEffect()
         int size = zve_TextWidth(keys, 2) <= 120 ? 2 : 1;
         zve_DrawText(zve_screen, keys, x0 + 8, size == 2 ? y : y + 4, ZVE_TEXT_LEFT, size, LEMON, INK);
         zve_DrawText(zve_screen, WHAT[i], x0 + 134, y, ZVE_TEXT_LEFT, 2, WHITE);
+    }
+    // "Press Enter" under the panel is part of the picture: the key that starts now, under it.
+    int start = zve_InputOf(SDLK_RETURN);
+    if (zve_inputKeys[start][0] != SDLK_RETURN) {
+        char line[2 * (SETTINGS_MAX_LINE + 1) + 40];
+        KeysText(settings, start, line + snprintf(line, 40, "(now: "), sizeof line - 40);
+        strncat(line, ")", sizeof line - strlen(line) - 1);
+        zve_DrawText(zve_screen, line, 320, 392, ZVE_TEXT_CENTRE, 2, WHITE, INK);
     }
 }

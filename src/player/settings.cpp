@@ -374,11 +374,18 @@ int ReadSettingsFile(const char* path, Settings& s)
                 strerror(errno));
         return SETTINGS_LEFT_ASIDE;
     }
-    const char* kind = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" :
-                       S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : S_ISSOCK(st.st_mode) ? "a socket" : NULL;
+    const char* kind = "something else";
+    if (S_ISDIR(st.st_mode))
+        kind = "a folder";
+    else if (S_ISFIFO(st.st_mode))
+        kind = "a FIFO";
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        kind = "a device";
+    else if (S_ISSOCK(st.st_mode))
+        kind = "a socket";
     if (!S_ISREG(st.st_mode)) {
         fprintf(stderr, "zarvell2: settings %s: it is %s, not a regular file; the default settings are used and it "
-                        "is left as it is\n", path, kind != NULL ? kind : "not a regular file");
+                        "is left as it is\n", path, kind);
         return SETTINGS_LEFT_ASIDE;
     }
     // Not blocking: a FIFO put in the file's place since the look above is not waited on.
