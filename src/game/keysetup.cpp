@@ -150,7 +150,7 @@ void Choose()
         settings.padJump = settings.padStart = SETTINGS_UNSET;
         snprintf(message, sizeof message, "The default keys and buttons are back.");
         Save();
-    } else {
+    } else if (row == ROW_BACK) {
         leaving = true;
     }
 }
