@@ -99,8 +99,9 @@ TEST(KeyNames, EveryKeySdlNamesReadsBackToItsCode)
         }
         named++;
         ASSERT_NE(ours, nullptr) << key << " " << sdl;
-        if (!(key == SDLK_SEMICOLON && sdl == ");"))
+        if (!(key == SDLK_SEMICOLON && sdl == ");")) {
             EXPECT_EQ(sdl, ours) << key;
+        }
         EXPECT_EQ(zve_KeyByName(ours), key) << ours;
     }
     EXPECT_GT(named, 200);
