@@ -1,4 +1,4 @@
-// The settings file: a strict reader of "name = value" lines in bounded memory, and a save that replaces the file whole.
+// The settings file's strict reader: "name = value" lines, in bounded memory, every bad one reported once.
 #include "player/settings.h"
 
 #include <errno.h>
@@ -10,34 +10,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "player/settings_lines.h"
+
 const char* const settingsInputNames[ZVE_BINDABLE_INPUTS] = {
     "walk_right", "walk_left", "jump", "end_jump", "pause", "music", "harmless", "start",
 };
 
-namespace {
-
-// Names of the settings that are not inputs.
-const char* const PAD_JUMP = "pad_jump";
-const char* const PAD_START = "pad_start";
-const char* const DISPLAY = "display";
-const char* const SCALE = "scale";
-const char* const FULL_SCREEN = "full screen";
-const char* const WINDOW = "window";
-const int OTHER_NAMES = 4;
-const int ALL_NAMES = ZVE_BINDABLE_INPUTS + OTHER_NAMES;
-
-// The index of a known setting's name (inputs first, then the four others), or -1.
-int NameIndex(const char* name)
+int SettingIndex(const char* name)
 {
     for (int i = 0; i < ZVE_BINDABLE_INPUTS; i++)
         if (strcmp(name, settingsInputNames[i]) == 0)
             return i;
-    const char* const others[OTHER_NAMES] = {PAD_JUMP, PAD_START, DISPLAY, SCALE};
-    for (int i = 0; i < OTHER_NAMES; i++)
+    const char* const others[SETTINGS_OTHER_NAMES] = {PAD_JUMP, PAD_START, DISPLAY, SCALE};
+    for (int i = 0; i < SETTINGS_OTHER_NAMES; i++)
         if (strcmp(name, others[i]) == 0)
             return ZVE_BINDABLE_INPUTS + i;
     return -1;
 }
+
+namespace {
 
 bool Blank(char c)
 {
@@ -56,8 +47,9 @@ void Trimmed(const char* from, const char* to, char* out, size_t room)
     out[n] = '\0';
 }
 
-// Splits a line into its name and value; false when it has no '='.
-bool SplitLine(const char* line, char* name, char* value)
+}  // namespace
+
+bool SplitSettingLine(const char* line, char* name, char* value)
 {
     const char* equals = strchr(line, '=');
     if (equals == NULL)
@@ -66,6 +58,8 @@ bool SplitLine(const char* line, char* name, char* value)
     Trimmed(equals + 1, line + strlen(line), value, SETTINGS_MAX_LINE + 1);
     return true;
 }
+
+namespace {
 
 // A whole number from lo to hi, written as digits alone.
 bool Number(const char* text, int lo, int hi, int& n)
@@ -86,7 +80,7 @@ struct Reading
 {
     const char* name;
     int lineNumber;
-    int givenOn[ALL_NAMES];   // the line that gave each setting; 0 for none yet
+    int givenOn[SETTINGS_ALL_NAMES];   // the line that gave each setting; 0 for none yet
     bool tooManyReported;
 };
 
@@ -152,11 +146,11 @@ void ReadLine(Reading& r, const char* line, Settings& s)
     Trimmed(line, line + strlen(line), name, sizeof name);
     if (name[0] == '\0' || name[0] == '#')
         return;
-    if (!SplitLine(line, name, value)) {
+    if (!SplitSettingLine(line, name, value)) {
         Report(r, s, "it is not a \"name = value\" line");
         return;
     }
-    int index = NameIndex(name);
+    int index = SettingIndex(name);
     char why[SETTINGS_MAX_LINE * 2 + 100];
     if (index < 0) {
         snprintf(why, sizeof why, "'%s' is not a setting this game knows", name);
@@ -337,7 +331,6 @@ void Finish(Splitter& sp, Settings& s)
 }
 
 Uint8 readBuffer[4096];
-char saveBuffer[SETTINGS_MAX_LINES * (SETTINGS_MAX_LINE + 1) + ALL_NAMES * 2 * (SETTINGS_MAX_LINE + 1) + 512];
 
 }  // namespace
 
@@ -429,191 +422,4 @@ int ReadSettingsFile(const char* path, Settings& s)
     Finish(sp, s);
     close(fd);
     return SETTINGS_READ;
-}
-
-void KeysText(const Settings& s, int i, char* out, size_t room)
-{
-    out[0] = '\0';
-    size_t used = 0;
-    for (int k = 0; k < ZVE_KEYS_PER_INPUT; k++) {
-        const char* name = zve_KeyName(s.key[i][k]);
-        if (name == NULL)
-            continue;
-        int n = snprintf(out + used, room - used, "%s%s", used > 0 ? " or " : "", name);
-        if (n < 0 || (size_t)n >= room - used)
-            return;
-        used += n;
-    }
-}
-
-// One known setting's line, "name = value", into out; false when `s` leaves it unset.
-static bool SettingLine(const Settings& s, int index, char* out, size_t room)
-{
-    if (index < ZVE_BINDABLE_INPUTS) {
-        char keys[2 * (SETTINGS_MAX_LINE + 1)];
-        KeysText(s, index, keys, sizeof keys);
-        snprintf(out, room, "%s = %s", settingsInputNames[index], keys);
-        return true;
-    }
-    switch (index - ZVE_BINDABLE_INPUTS) {
-    case 0:
-        if (s.padJump == SETTINGS_UNSET)
-            return false;
-        snprintf(out, room, "%s = %d", PAD_JUMP, s.padJump);
-        return true;
-    case 1:
-        if (s.padStart == SETTINGS_UNSET)
-            return false;
-        snprintf(out, room, "%s = %d", PAD_START, s.padStart);
-        return true;
-    case 2:
-        if (s.display == SETTINGS_UNSET)
-            return false;
-        snprintf(out, room, "%s = %s", DISPLAY, s.display ? FULL_SCREEN : WINDOW);
-        return true;
-    default:
-        if (s.scale == SETTINGS_UNSET)
-            return false;
-        snprintf(out, room, "%s = %d", SCALE, s.scale);
-        return true;
-    }
-}
-
-static bool Append(char* out, long room, long& used, const char* text)
-{
-    long n = (long)strlen(text);
-    if (used + n + 1 > room)
-        return false;
-    memcpy(out + used, text, n);
-    used += n;
-    out[used++] = '\n';
-    return true;
-}
-
-long FormatSettings(const Settings& s, char* out, long room)
-{
-    long used = 0;
-    if (s.byteOrderMark) {
-        if (room < 3)
-            return -1;
-        memcpy(out, "\xef\xbb\xbf", 3);
-        used = 3;
-    }
-    bool written[ALL_NAMES] = {};
-    char text[2 * (SETTINGS_MAX_LINE + 1) + 32];
-    if (s.lines == 0 && !Append(out, room, used,
-                                "# Zarvell 2's settings, written by the game when you change them; it keeps your own "
-                                "lines.\n# Keys by their names, one or two an action: jump = space or up"))
-        return -1;
-    for (int l = 0; l < s.lines; l++) {
-        char name[SETTINGS_MAX_LINE + 1], value[SETTINGS_MAX_LINE + 1];
-        const char* line = s.line[l];
-        int index = -1;
-        if (line[0] != '#' && SplitLine(line, name, value))
-            index = NameIndex(name);
-        if (index < 0) {
-            if (!Append(out, room, used, line))
-                return -1;
-            continue;
-        }
-        if (written[index])
-            continue;
-        written[index] = true;
-        if (SettingLine(s, index, text, sizeof text) && !Append(out, room, used, text))
-            return -1;
-    }
-    for (int index = 0; index < ALL_NAMES; index++)
-        if (!written[index] && SettingLine(s, index, text, sizeof text) && !Append(out, room, used, text))
-            return -1;
-    return used;
-}
-
-// Makes the folder that holds `path`, and its parents, as needed.
-static bool MakeFolderOf(const char* path, char* why, size_t room)
-{
-    char folder[4096];
-    snprintf(folder, sizeof folder, "%s", path);
-    char* slash = strrchr(folder, '/');
-    if (slash == NULL || slash == folder)
-        return true;
-    *slash = '\0';
-    for (char* p = folder + 1; *p != '\0'; p++) {
-        if (*p != '/')
-            continue;
-        *p = '\0';
-        if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-            snprintf(why, room, "the folder %s cannot be made (%s)", folder, strerror(errno));
-            return false;
-        }
-        *p = '/';
-    }
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        snprintf(why, room, "the folder %s cannot be made (%s)", folder, strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-bool SaveSettingsFile(const char* path, const Settings& s)
-{
-    char why[4400];
-    long size = FormatSettings(s, saveBuffer, sizeof saveBuffer);
-    char temp[4096 + 16];
-    int fd = -1;
-    bool ok = size >= 0;
-    if (!ok)
-        snprintf(why, sizeof why, "too much to write");
-    ok = ok && MakeFolderOf(path, why, sizeof why);
-    if (ok && snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp) {
-        snprintf(why, sizeof why, "the name is too long");
-        ok = false;
-    }
-    if (ok) {
-        fd = mkstemp(temp);
-        if (fd < 0) {
-            snprintf(why, sizeof why, "%s cannot be made (%s)", temp, strerror(errno));
-            ok = false;
-        }
-    }
-    for (long done = 0; ok && done < size;) {
-        ssize_t n = write(fd, saveBuffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            snprintf(why, sizeof why, "it cannot be written (%s)", n < 0 ? strerror(errno) : "nothing written");
-            ok = false;
-        }
-        done += n > 0 ? n : 0;
-    }
-    if (ok && fsync(fd) != 0) {
-        snprintf(why, sizeof why, "it cannot be written to the disk (%s)", strerror(errno));
-        ok = false;
-    }
-    if (fd >= 0 && close(fd) != 0 && ok) {
-        snprintf(why, sizeof why, "it cannot be written (%s)", strerror(errno));
-        ok = false;
-    }
-    if (ok && rename(temp, path) != 0) {
-        snprintf(why, sizeof why, "it cannot take its place (%s)", strerror(errno));
-        ok = false;
-    }
-    if (!ok) {
-        if (fd >= 0)
-            unlink(temp);
-        fprintf(stderr, "zarvell2: settings %s: not saved: %s; the game goes on as it is\n", path, why);
-        return false;
-    }
-    // The rename itself reaches the disk with its folder.
-    char folder[4096];
-    snprintf(folder, sizeof folder, "%s", path);
-    char* slash = strrchr(folder, '/');
-    if (slash != NULL) {
-        *(slash == folder ? slash + 1 : slash) = '\0';
-        int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
-    }
-    return true;
 }
