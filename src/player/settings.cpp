@@ -260,6 +260,12 @@ void EndLine(Splitter& sp, Settings& s)
         Report(r, s, why);
         return;
     }
+    // Kept, such a line would open a saved file that drops the line before it,
+    // and read as a mark there.
+    if (length >= 3 && memcmp(sp.line, "\xef\xbb\xbf", 3) == 0) {
+        Report(r, s, "it starts with a byte-order mark, which only the file's start may have");
+        return;
+    }
     sp.line[length] = '\0';
     memcpy(s.line[s.lines], sp.line, length + 1);
     s.lines++;
@@ -271,7 +277,9 @@ void Feed(Splitter& sp, const Uint8* bytes, size_t n, Settings& s)
     for (size_t i = 0; i < n && !sp.stopped; i++, sp.offset++) {
         Uint8 b = bytes[i];
         // A byte-order mark that opens the file is not part of the first line.
-        if (sp.offset < 3 && sp.length == sp.offset && b == (Uint8) "\xef\xbb\xbf"[sp.offset]) {
+        static const char BOM[] = "\xef\xbb\xbf";
+        if (sp.offset < 3 && sp.length == sp.offset && b == (Uint8)BOM[sp.offset] &&
+            memcmp(sp.line, BOM, sp.offset) == 0) {
             sp.line[sp.length++] = (char)b;
             if (sp.offset == 2) {
                 sp.length = 0;

@@ -58,7 +58,10 @@ int ReadSettingsFile(const char* path, Settings& s);
 
 // The file's text for `s`: its kept lines in their order, the known settings
 // among them given their values now (the first of each; later repeats left
-// out), then the settings not yet in the file. Returns the length written,
+// out), then the settings not yet in the file; at most SETTINGS_MAX_LINES
+// lines, the last of the other kept lines left out to make room for the
+// settings. A kept line never starts with a byte-order mark: the reader
+// leaves such a line out. Returns the length written,
 // or -1 when `room` is too small. Written without a terminating zero.
 long FormatSettings(const Settings& s, char* out, long room);
 

@@ -74,6 +74,15 @@ static bool Append(char* out, long room, long& used, const char* text)
     return true;
 }
 
+// The known setting a kept line gives, or -1 for a comment or a line the game does not know.
+static int KnownSettingOf(const char* line)
+{
+    char name[SETTINGS_MAX_LINE + 1], value[SETTINGS_MAX_LINE + 1];
+    if (line[0] == '#' || !SplitSettingLine(line, name, value))
+        return -1;
+    return SettingIndex(name);
+}
+
 long FormatSettings(const Settings& s, char* out, long room)
 {
     long used = 0;
@@ -83,20 +92,24 @@ long FormatSettings(const Settings& s, char* out, long room)
         memcpy(out, "\xef\xbb\xbf", 3);
         used = 3;
     }
-    bool written[SETTINGS_ALL_NAMES] = {};
     char text[2 * (SETTINGS_MAX_LINE + 1) + 32];
+    // The file is read up to SETTINGS_MAX_LINES lines: with the settings it
+    // adds, the last of the player's own lines that no longer fit are left
+    // out, rather than settings that a next read would not reach.
+    int settingLines = 0;
+    for (int index = 0; index < SETTINGS_ALL_NAMES; index++)
+        settingLines += SettingLine(s, index, text, sizeof text);
+    int ownRoom = SETTINGS_MAX_LINES - settingLines;
     if (s.lines == 0 && !Append(out, room, used,
                                 "# Zarvell 2's settings, written by the game when you change them; it keeps your own "
                                 "lines.\n# Keys by their names, one or two an action: jump = space or up"))
         return -1;
+    bool written[SETTINGS_ALL_NAMES] = {};
     for (int l = 0; l < s.lines; l++) {
-        char name[SETTINGS_MAX_LINE + 1], value[SETTINGS_MAX_LINE + 1];
         const char* line = s.line[l];
-        int index = -1;
-        if (line[0] != '#' && SplitSettingLine(line, name, value))
-            index = SettingIndex(name);
+        int index = KnownSettingOf(line);
         if (index < 0) {
-            if (!Append(out, room, used, line))
+            if (ownRoom-- > 0 && !Append(out, room, used, line))
                 return -1;
             continue;
         }

@@ -84,6 +84,13 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
         {"CRLF line ends", "jump = space\r\nwalk_right = d\r\n",
          ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}), ""},
         {"a byte-order mark", "\xef\xbb\xbfjump = space\n", ChangedKeys({{"jump", "space"}}), ""},
+        {"a byte-order mark inside the file", "jump = space\n\xef\xbb\xbfwalk_right = d\n",
+         ChangedKeys({{"jump", "space"}}),
+         "zarvell2: settings FILE:2: it starts with a byte-order mark, which only the file's start may have; the line "
+         "is left out\n"},
+        {"the last byte of a mark, but not the mark", "ju\xbfjump = space\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: 'ju\xbfjump' is not a setting this game knows; the line is left alone, and kept in "
+         "the file\n"},
         {"no end to the last line", "jump = world 73", ChangedKeys({{"jump", "world 73"}}), ""},
         {"an unknown name", "jumpp = space\njump = space\n", ChangedKeys({{"jump", "space"}}),
          "zarvell2: settings FILE:1: 'jumpp' is not a setting this game knows; the line is left alone, and kept in "
