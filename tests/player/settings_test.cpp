@@ -164,6 +164,15 @@ TEST_F(SettingsFiles, ALineTooManyIsReportedOnceAndTheRestLeftOut)
               "out\n");
     EXPECT_EQ(KeysOf(settings), DEFAULT_KEYS);
     EXPECT_EQ(settings.lines, SETTINGS_MAX_LINES);
+
+    // Saved, the settings take the room of the last comments: all of them
+    // within the lines a read takes.
+    settings.key[2][0] = SDLK_SPACE;
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+    std::string saved = ReadFile(path());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), SETTINGS_MAX_LINES);
+    EXPECT_EQ(Read(path(), result), "");
+    EXPECT_EQ(KeysOf(settings), ChangedKeys({{"jump", "space"}}));
 }
 
 // What is not a regular file, or is too large, is left aside unread: the
