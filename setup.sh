@@ -15,12 +15,13 @@ cd "$(dirname "$0")"
 # Memory checks: valgrind.
 # The Debian package (debian/, dpkg-buildpackage) and its tests: debhelper,
 # lintian, the menu entry's and the AppStream metainfo's validators, and git to
-# copy the source as a clean clone. Xlib for the test that closes the window.
+# copy the source as a clean clone. Xlib for the test that closes the window;
+# setxkbmap and xmodmap for the test on a French keyboard layout.
 packages=(
   g++ cmake make pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcb1-dev
-  xvfb xdotool imagemagick x11-utils openbox libxfixes-dev
+  xvfb xdotool imagemagick x11-utils openbox libxfixes-dev x11-xkb-utils x11-xserver-utils
   python3 python3-pil python3-numpy
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git

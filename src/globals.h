@@ -24,6 +24,7 @@ const int MODE_LEVEL = 0;               // level play
 const int MODE_INTRO = 1;               // load the current level, or show the end screen
 const int MODE_TITLE = 2;               // title screen
 const int MODE_PAUSE = 3;               // pause
+const int MODE_KEYS = 4;                // the key set-up screen, from the title
 
 extern int mode;                        // the current mode, one of the codes above
 extern int level;                       // 1-3 the level, 4 the end screen, 0 back at the title
@@ -42,6 +43,15 @@ extern const char* recordFile;          // --record FILE: the demo to write; nul
 extern const char* playFile;            // --play FILE: the demo to play; null for none
 extern bool fastPlay;                   // --fast: the demo plays without waiting
 extern const char* levelsPath;          // --levels PACK|FILE: the level pack or level file to play; null for none
+extern bool windowChosen;               // --windowed or --scale: the window's choice is the command line's this run
+extern bool scaleChosen;                // --scale: the window's scale is the command line's this run
+extern const char* settingsFile;        // --settings FILE: the settings file to use; null for the usual place
+extern bool printKeys;                  // --keys: print the keys in effect and exit
+
+// ---- The player's settings in play (src/game/keysetup.cpp) ----
+
+extern char settingsPath[4096];         // the settings file in use: --settings, or the usual place
+extern bool settingsSaveable;           // the file may be written: missing or read, not left aside
 
 // ---- Level objects (src/game/zarvell2.cpp) ----
 

@@ -23,10 +23,11 @@ flags+=(-I"$objects/stb")
 
 sources=(
   src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
-  src/engine/demo.cpp src/engine/demofile.cpp
+  src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
   src/engine/web_video.cpp src/engine/web_system.cpp src/engine/web_image.cpp
   src/sound/playsound.cpp src/sound/web_audio.cpp
-  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/main.cpp
+  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/main.cpp
+  src/player/settings.cpp src/player/settings_save.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp
   src/levels/loadlevelthree.cpp src/levels/loadlevelend.cpp src/levels/placement.cpp
   src/levelfile/levelfile.cpp src/levelfile/pack.cpp

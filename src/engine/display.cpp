@@ -13,6 +13,7 @@ static bool fullScreen = false;    // the game has the whole screen now
 static bool windowSized = false;   // the window has been given its size on the desktop
 static bool fillingScreen = false; // full screen with no window manager: the game keeps the window the screen's size
 static Uint32 filledAt = 0;        // when it last gave the window the screen's size
+static int shownScale = 0;         // the whole multiple of 640x480 the window was last given or resized to
 
 namespace {
 
@@ -94,6 +95,7 @@ void SizeWindow()
     int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
     int w, h;
     zve_WindowSize(roomW, roomH, zve_windowScale, w, h);
+    shownScale = w / 640 > 0 ? w / 640 : 1;
     f.SetWindowResizable(window, 1);
     f.SetWindowMinimumSize(window, ZVE_SMALLEST_WINDOW_W, ZVE_SMALLEST_WINDOW_H);
     f.SetWindowSize(window, w, h);
@@ -191,6 +193,25 @@ void zve_DisplayOpened(bool full)
 bool zve_FullScreen()
 {
     return fullScreen;
+}
+
+int zve_WindowShownScale()
+{
+    return shownScale;
+}
+
+bool zve_NoteWindowSize(int w, int h)
+{
+    if (fullScreen || w <= 0 || h <= 0)
+        return false;
+    int byWidth = (w + 320) / 640, byHeight = (h + 240) / 480;
+    int scale = byWidth < byHeight ? byWidth : byHeight;
+    if (scale < 1)
+        scale = 1;
+    if (scale == shownScale)
+        return false;
+    shownScale = zve_windowScale = scale;
+    return true;
 }
 
 void zve_ToggleFullScreen()

@@ -10,6 +10,8 @@ static bool started = false;         // this module started the joystick subsyst
 static SDL_Joystick* pad = NULL;     // the open pad, or none
 static int jumpButton = ZVE_PAD_JUMP;
 static int startButton = ZVE_PAD_START;
+static int chosenJump = -1;          // the player's own buttons (zve_SetPadButtons); -1: the layout's
+static int chosenStart = -1;
 static bool controller = false;      // buttons in the game-controller order, the directional pad among them
 
 // The directional pad's buttons in the game-controller order (up, down, left,
@@ -70,6 +72,10 @@ void zve_OpenPad()
     controller = PresentedAsController();
     jumpButton = ZVE_PAD_JUMP;
     startButton = controller ? ZVE_PAD_CONTROLLER_START : ZVE_PAD_START;
+    if (chosenJump >= 0)
+        jumpButton = chosenJump;
+    if (chosenStart >= 0)
+        startButton = chosenStart;
     ReadButtonSetting();
 }
 
@@ -127,5 +133,63 @@ bool zve_PadHolds(int key)
     case SDLK_UP: return Direction(SDL_HAT_UP, CONTROLLER_UP) || Stick(1, -1) || Button(jumpButton);
     case SDLK_DOWN: return Direction(SDL_HAT_DOWN, CONTROLLER_DOWN) || Stick(1, 1);
     default: return Button(startButton);
+    }
+}
+
+void zve_SetPadButtons(int jump, int start)
+{
+    chosenJump = jump;
+    chosenStart = start;
+    if (jump >= 0)
+        jumpButton = jump;
+    if (start >= 0)
+        startButton = start;
+    if (jump < 0 || start < 0) {
+        bool asController = pad != NULL && controller;
+        if (jump < 0)
+            jumpButton = ZVE_PAD_JUMP;
+        if (start < 0)
+            startButton = asController ? ZVE_PAD_CONTROLLER_START : ZVE_PAD_START;
+    }
+}
+
+void zve_PadButtons(int& jump, int& start)
+{
+    jump = jumpButton;
+    start = startButton;
+}
+
+bool zve_PadOpen()
+{
+    return pad != NULL;
+}
+
+int zve_PadButtonHeld()
+{
+    if (pad == NULL)
+        return -1;
+    SDL_JoystickUpdate();
+    int buttons = SDL_JoystickNumButtons(pad);
+    for (int b = 0; b < buttons; b++) {
+        // The directional pad's buttons of a game controller are directions, not buttons to give.
+        if (controller && b >= CONTROLLER_UP && b <= CONTROLLER_RIGHT)
+            continue;
+        if (SDL_JoystickGetButton(pad, b) != 0)
+            return b;
+    }
+    return -1;
+}
+
+bool zve_PadPoints(int key)
+{
+    if (pad == NULL)
+        return false;
+    SDL_JoystickUpdate();
+    switch (key) {
+    case SDLK_LEFT: return Direction(SDL_HAT_LEFT, CONTROLLER_LEFT) || Stick(0, -1);
+    case SDLK_RIGHT: return Direction(SDL_HAT_RIGHT, CONTROLLER_RIGHT) || Stick(0, 1);
+    case SDLK_UP: return Direction(SDL_HAT_UP, CONTROLLER_UP) || Stick(1, -1);
+    case SDLK_DOWN: return Direction(SDL_HAT_DOWN, CONTROLLER_DOWN) || Stick(1, 1);
+    default: return false;
     }
 }

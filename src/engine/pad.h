@@ -32,4 +32,19 @@ void zve_ClosePad();
 // sdl12-compat, 0.1 us on classic SDL 1.2).
 bool zve_PadHolds(int key);
 
+// The player's own jump and start buttons, from now on and for any pad opened
+// later; -1 leaves one to the pad's layout. ZARVELL2_PAD_BUTTONS still wins at
+// the next open.
+void zve_SetPadButtons(int jump, int start);
+// The jump and start buttons in use.
+void zve_PadButtons(int& jump, int& start);
+// True while a pad is open.
+bool zve_PadOpen();
+// The lowest-numbered button the pad holds now (the directional pad's
+// buttons of a game controller aside), or -1: none, or no pad.
+int zve_PadButtonHeld();
+// True while the directional pad or the left stick points towards the arrow
+// `key` (SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN); buttons do not count.
+bool zve_PadPoints(int key);
+
 #endif

@@ -15,6 +15,7 @@
 
 #include "engine/demo.h"
 #include "engine/display.h"
+#include "engine/keys.h"
 #include "engine/pad.h"
 #include "engine/tools.h"
 #include "engine/windowwatch.h"
@@ -149,7 +150,19 @@ static bool ShowsNothingUnasked()
 static bool quitAsked = false;
 static bool focusLost = false;
 static bool switchAsked = false;
+static int resizedW = 0, resizedH = 0;   // the window's size asked for by the player since last looked at; 0 for none
 static bool wentDown[SDLK_LAST];   // a press of the key was queued since it was last asked about
+static const int KEY_PRESSES = 32;
+static int pressed[KEY_PRESSES];   // the keys pressed and not yet taken (zve_NextKeyPressed), oldest first
+static int pressedCount = 0;
+
+
+static void NoteKeyPress(int key)
+{
+    if (pressedCount < KEY_PRESSES)
+        pressed[pressedCount++] = key;
+}
+
 
 static int SDLCALL NoteEvent(const SDL_Event* event)
 {
@@ -164,8 +177,14 @@ static int SDLCALL NoteEvent(const SDL_Event* event)
     case SDL_KEYDOWN:
         if (event->key.keysym.sym == SDLK_RETURN && (event->key.keysym.mod & KMOD_ALT))
             switchAsked = true;
-        else if (event->key.keysym.sym > 0 && event->key.keysym.sym < SDLK_LAST)
+        else if (event->key.keysym.sym > 0 && event->key.keysym.sym < SDLK_LAST) {
             wentDown[event->key.keysym.sym] = true;
+            NoteKeyPress(event->key.keysym.sym);
+        }
+        break;
+    case SDL_VIDEORESIZE:
+        resizedW = event->resize.w;
+        resizedH = event->resize.h;
         break;
     default:
         break;
@@ -221,21 +240,51 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     zve_OpenPad();
 }
 
-// What the keyboard says of the key now.
+// A switch or a resize the player asked for is made, and told to the game, between two reads of the keys.
+static void FollowDisplay()
+{
+    if (switchAsked) {
+        switchAsked = false;
+        bool wasFull = zve_FullScreen();
+        zve_ToggleFullScreen();
+        if (zve_FullScreen() != wasFull && zve_displayChanged != NULL)
+            zve_displayChanged();
+    }
+    if (resizedW > 0) {
+        bool newScale = zve_NoteWindowSize(resizedW, resizedH);
+        resizedW = resizedH = 0;
+        if (newScale && zve_displayChanged != NULL)
+            zve_displayChanged();
+    }
+}
+
+// One key of the keyboard, down now. Enter with Alt held is the switch, not Enter.
+static bool Down(const Uint8* keys, int key)
+{
+    if (key <= 0 || key >= SDLK_LAST)
+        return false;
+    if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
+        return false;
+    return keys[key] != 0;
+}
+
+// What the keyboard says of the key now: for one of the game's inputs (named
+// by its default key), of the keys the player has given it.
 static bool KeyHeld(int key)
 {
     SDL_PumpEvents();
     zve_KeepScreenFilled();
-    if (switchAsked) {
-        switchAsked = false;
-        zve_ToggleFullScreen();
-    }
+    FollowDisplay();
     if (key < 0 || key >= SDLK_LAST)
         return false;
     const Uint8* keys = SDL_GetKeyState(NULL);
-    if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
-        return false;
-    return keys[key] != 0 || zve_PadHolds(key);
+    int input = zve_InputOf(key);
+    if (input < 0 || input >= ZVE_BINDABLE_INPUTS)
+        return Down(keys, key) || zve_PadHolds(key);
+    bool held = false;
+    for (int k = 0; k < ZVE_KEYS_PER_INPUT; k++)
+        held = held || Down(keys, zve_inputKeys[input][k]);
+    return held || zve_PadHolds(key);
 }
 
 bool CheckKey(int key)
@@ -267,8 +316,20 @@ bool zve_KeyWentDown(int key)
     NoteQueuedEvents();
     if (key <= 0 || key >= SDLK_LAST)
         return false;
-    bool down = wentDown[key];
-    wentDown[key] = false;
+    int input = zve_InputOf(key);
+    bool down = false;
+    if (input < 0 || input >= ZVE_BINDABLE_INPUTS) {
+        down = wentDown[key];
+        wentDown[key] = false;
+    } else {
+        for (int k = 0; k < ZVE_KEYS_PER_INPUT; k++) {
+            int bound = zve_inputKeys[input][k];
+            if (bound > 0 && bound < SDLK_LAST) {
+                down = down || wentDown[bound];
+                wentDown[bound] = false;
+            }
+        }
+    }
     return zve_demoMode == ZVE_DEMO_OFF ? down : zve_DemoPress(key, down);
 }
 
@@ -284,4 +345,21 @@ bool CollisionObjects(const zve_Object& first, const zve_Object& second)
 {
     return Collision(first.GetX(), second.GetX(), first.GetY(), second.GetY(),
                      first.GetWidth(), second.GetWidth(), first.GetHeight(), second.GetHeight());
+}
+
+int zve_NextKeyPressed()
+{
+    NoteQueuedEvents();
+    if (pressedCount == 0)
+        return 0;
+    int key = pressed[0];
+    memmove(pressed, pressed + 1, (pressedCount - 1) * sizeof pressed[0]);
+    pressedCount--;
+    return key;
+}
+
+void zve_ForgetKeyPresses()
+{
+    NoteQueuedEvents();
+    pressedCount = 0;
 }

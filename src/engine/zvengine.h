@@ -46,7 +46,10 @@ void zve_ReleaseFreeMemory();
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
 // True while the key is down, or while the pad holds what stands for it
-// (engine/pad.h). Codes outside SDL's key table read false.
+// (engine/pad.h). Codes outside SDL's key table read false. A key that names
+// one of the game's inputs (engine/keys.h) reads the keys the player has
+// given that input instead: with jump given to space, CheckKey(SDLK_UP) is
+// true while space is down, and the up arrow alone reads false.
 // Enter with Alt held is the switch between full screen and a window, not
 // Enter. A switch the player has asked for (Alt+Enter) is made here, between
 // two reads of the keys, wherever the game is reading them. While a demo is
@@ -62,7 +65,7 @@ bool zve_QuitRequested();
 
 // True when the key has been pressed (a key-down event) since the last call
 // for that key, even if it is up again now: a press shorter than a late frame
-// still counts.
+// still counts. For an input, a press of any of its keys.
 bool zve_KeyWentDown(int key);
 
 // True when the game has lost the keyboard focus, or been minimised, since
@@ -87,6 +90,15 @@ bool zve_FullScreen();
 // Switches between full screen and a window, keeping everything drawn and
 // all of the game's state; does nothing where the runtime cannot switch.
 void zve_ToggleFullScreen();
+
+// Notes that the player resized the window to w x h: zve_windowScale becomes
+// the nearest whole multiple of 640x480 (at least 1). True when that differs
+// from the scale the window had; false in full screen.
+bool zve_NoteWindowSize(int w, int h);
+
+// The whole multiple of 640x480 the window was last given or resized to; 0
+// before it has shown, or where the runtime does not scale.
+int zve_WindowShownScale();
 
 // True when the current frames of the two objects overlap (touching counts).
 bool CollisionObjects(const zve_Object& first, const zve_Object& second);

@@ -1,5 +1,9 @@
-// Program entry: the command line, sound, engine, a demo, then one frame after another until Escape.
+// Program entry: the command line, the player's settings, sound, engine, a demo, then one frame after another until Escape.
+#include <cstdio>
+
+#include "engine/keys.h"
 #include "engine/zvengine.h"
+#include "game/keysetup.h"
 #include "game/options.h"
 #include "game/replay.h"
 #include "game/zarvell2.h"
@@ -13,6 +17,11 @@ int main(int argc, char** argv)
         return status;
     if (!EnterDataFolder())
         return 1;
+    StartPlayerSettings();
+    if (printKeys) {
+        PrintKeys(stdout);
+        return 0;
+    }
     // A bad level pack, and a bad demo, are refused before any window opens.
     if (levelsPath != NULL && !UseLevelPack(levelsPath))
         return 2;
@@ -22,6 +31,7 @@ int main(int argc, char** argv)
     OpenAudio();
     zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
+    zve_displayChanged = KeepDisplayChoice;
     StartDemo();
     mode = MODE_TITLE;
     for (;;)

@@ -1,4 +1,4 @@
-// The command line: usage, version, the choice of a window over full screen, and demos to record or play.
+// The command line: usage, version, the choice of a window over full screen, demos to record or play, and the settings file.
 #include "game/options.h"
 
 #include <getopt.h>
@@ -20,11 +20,16 @@ const char* recordFile = NULL;
 const char* playFile = NULL;
 bool fastPlay = false;
 const char* levelsPath = NULL;
+bool windowChosen = false;
+bool scaleChosen = false;
+const char* settingsFile = NULL;
+bool printKeys = false;
 
 // The files named on the command line, made absolute (PathFromHere).
 static char recordPath[PATH_ROOM];
 static char playPath[PATH_ROOM];
 static char levelsFromHere[PATH_ROOM];
+static char settingsFromHere[PATH_ROOM];
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -43,12 +48,17 @@ static const char* const USAGE =
     "      --levels PACK  play the levels of PACK, a level pack's folder or one\n"
     "                   level file, in place of the game's own; a pack with errors\n"
     "                   is refused with every error listed (zarvell2-check tells more)\n"
+    "      --settings FILE  read and write the settings in FILE instead of\n"
+    "                   $XDG_CONFIG_HOME/zarvell2/settings.conf (~/.config/...)\n"
+    "      --keys       show the keys in effect, and the file they come from, and exit\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
     "Keys: Enter starts, the arrows walk and jump, down ends a jump early,\n"
     "p pauses, m turns the music off, c held makes the shellers harmless,\n"
     "Alt+Enter switches between full screen and a window, Escape quits.\n"
+    "To change the keys, press F1 on the title (or down on the pad): the game\n"
+    "keeps them, and the window as you leave it, in its settings file.\n"
     "\n"
     "Pad: the directional pad or the left stick walk and jump, the bottom face\n"
     "button jumps, start starts and pauses; Escape still quits. Other buttons:\n"
@@ -103,7 +113,8 @@ static bool TakePath(const char* option, const char* given, char* out, const cha
 
 int ReadCommandLine(int argc, char** argv)
 {
-    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_LEVELS };
+    enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_LEVELS, OPTION_SETTINGS,
+           OPTION_KEYS };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
@@ -113,6 +124,8 @@ int ReadCommandLine(int argc, char** argv)
         {"play", required_argument, NULL, OPTION_PLAY},
         {"fast", no_argument, NULL, OPTION_FAST},
         {"levels", required_argument, NULL, OPTION_LEVELS},
+        {"settings", required_argument, NULL, OPTION_SETTINGS},
+        {"keys", no_argument, NULL, OPTION_KEYS},
         {NULL, 0, NULL, 0},
     };
 
@@ -121,6 +134,9 @@ int ReadCommandLine(int argc, char** argv)
     recordFile = playFile = NULL;
     fastPlay = false;
     levelsPath = NULL;
+    windowChosen = scaleChosen = false;
+    settingsFile = NULL;
+    printKeys = false;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -131,6 +147,7 @@ int ReadCommandLine(int argc, char** argv)
         switch (choice) {
         case 'w':
             windowed = true;
+            windowChosen = true;
             break;
         case 'h':
             fputs(USAGE, stdout);
@@ -149,6 +166,7 @@ int ReadCommandLine(int argc, char** argv)
             }
             zve_windowScale = (int)scale;
             windowed = true;
+            windowChosen = scaleChosen = true;
             break;
         }
         case OPTION_RECORD:
@@ -172,6 +190,15 @@ int ReadCommandLine(int argc, char** argv)
                 return 2;
             }
             break;
+        case OPTION_SETTINGS:
+            if (!TakePath("--settings", optarg, settingsFromHere, settingsFile)) {
+                fputs(USAGE, stderr);
+                return 2;
+            }
+            break;
+        case OPTION_KEYS:
+            printKeys = true;
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
@@ -180,11 +207,12 @@ int ReadCommandLine(int argc, char** argv)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
             else if (optopt == OPTION_SCALE)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
-            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY)
+            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY || optopt == OPTION_SETTINGS)
                 fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
             else if (optopt == OPTION_LEVELS)
                 fprintf(stderr, "zarvell2: option '%s' needs a level pack's folder or a level file\n", given);
-            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST)
+            else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST ||
+                     optopt == OPTION_KEYS)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else
                 fprintf(stderr, "zarvell2: unknown option '-%c'\n", optopt);

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 
-// Reads the options in argv. Sets `windowed` for --windowed, and the demo
-// options for --record, --play and --fast, `levelsPath` for --levels, and returns -1
+// Reads the options in argv. Sets `windowed` for --windowed, the demo
+// options for --record, --play and --fast, `levelsPath` for --levels,
+// `settingsFile` for --settings and `printKeys` for --keys, and returns -1
 // when the game is to start. For --help and --version it prints to stdout and
 // returns 0; for an unknown option or a stray argument it prints one line of
 // error and the usage to stderr and returns 2; so too for --record with

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/keys.h"
 #include "engine/zvengine.h"
+#include "game/keysetup.h"
 #include "game/rules.h"
 #include "globals.h"
 #include "levels/levels.h"
@@ -93,6 +95,7 @@ void MainLoop()
     case MODE_INTRO: Intro(); break;
     case MODE_TITLE: Title(); break;
     case MODE_PAUSE: Pause(); break;
+    case MODE_KEYS: KeySetup(); break;
     default: break;
     }
 
@@ -121,6 +124,9 @@ void Title()
 {
     SetBackground("data/art/title.png");
     background.Draw();
+    // The picture lists the default keys; once the player has changed any, the keys in effect.
+    if (!zve_KeysAreDefault())
+        DrawKeysInEffect();
     SDL_Flip(zve_screen);
 
     if (CheckKey(SDLK_RETURN)) {
@@ -128,6 +134,8 @@ void Title()
             level = 1;
         mode = MODE_INTRO;
         playMusic = true;
+    } else if (KeySetupAsked()) {
+        OpenKeySetup();
     }
 }
 

@@ -71,6 +71,7 @@ const Picture kPictures[] = {
     {"data/art/kiwis1.png", SPRITE},
     {"data/art/kiwis2.png", SPRITE},
     {"data/art/kiwis3.png", SPRITE},
+    {"data/art/font.png", SPRITE},
 };
 
 // Test names and failure messages show the path.

@@ -27,6 +27,9 @@ cases=(
   "--fast|2||^zarvell2: --fast goes with --play$|no|yes"
   "--record a.demo --play b.demo|2||^zarvell2: --record and --play cannot go together$|no|yes"
   "--fast=yes --play a.demo|2||^zarvell2: option '--fast' takes no argument$|no|yes"
+  "--settings /nonexistent/s.conf --keys|0|^Keys in effect: the defaults \(there is no /nonexistent/s.conf yet\)$||no|no"
+  "--settings|2||^zarvell2: option '--settings' needs a file name$|no|yes"
+  "--keys=all|2||^zarvell2: option '--keys' takes no argument$|no|yes"
   "--play /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"
   "--levels|2||^zarvell2: option '--levels' needs a level pack's folder or a level file$|no|yes"
   "--levels /nonexistent/pack|2||^zarvell2: /nonexistent/pack: it cannot be opened \(No such file or directory\)$|no|no"
@@ -55,7 +58,7 @@ for c in "${cases[@]}"; do
     [ -z "$want" ] || head -n1 "$file" | grep -Eq "$want" || check "$args" "std$stream starts '$(head -n1 "$file")', expected /$want/"
     if [ "$usage" = yes ]; then
       # The whole usage: every option and where to report bugs.
-      for line in '--windowed' '--record FILE' '--play FILE' '--fast' '--levels PACK' '--help' '--version' 'Report bugs to <support@zarvell2\.example>'; do
+      for line in '--windowed' '--record FILE' '--play FILE' '--fast' '--levels PACK' '--settings FILE' '--keys' '--help' '--version' 'Report bugs to <support@zarvell2\.example>'; do
         grep -q -e "$line" "$file" || check "$args" "the usage on std$stream lacks $line"
       done
       [ "$stream" = err ] && [ "$(grep -c '^zarvell2: ' "$file")" -ne 1 ] && check "$args" "more than one line of error"

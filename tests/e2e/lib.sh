@@ -3,6 +3,9 @@
 set -u
 
 E2E_TMP=$(mktemp -d /tmp/zarvell2-e2e-XXXXXX)
+# The game keeps the player's keys and window in a settings file: the tests'
+# games read and write theirs here, never the settings of whoever runs them.
+export XDG_CONFIG_HOME=$E2E_TMP/config
 XVFB_PID=""
 GAME_PID=""
 WM_PID=""

@@ -1,11 +1,25 @@
 // Test programs' main: a headless display opened the way the game opens it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "headless.h"
 
 namespace {
+
+// The games the tests start keep their settings in a folder of the test run's
+// own, removed at the end: never in the settings of whoever runs the tests.
+std::string configHome;
+
+void RemoveConfigHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(configHome, ignored);
+}
 
 class HeadlessDisplay : public ::testing::Environment
 {
@@ -27,6 +41,14 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    char folder[] = "/tmp/zarvell2-test-config-XXXXXX";
+    if (mkdtemp(folder) != NULL) {
+        // Open to all: some games run as another user (nobody), and find no file there either.
+        chmod(folder, 0755);
+        configHome = folder;
+        setenv("XDG_CONFIG_HOME", folder, 1);
+        atexit(RemoveConfigHome);
+    }
     // Death tests start a fresh copy of the program rather than forking one that
     // holds SDL's threads.
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -623,6 +623,159 @@ _GLYPHS = r"""
 ..#..
 ..#..
 .....
+="
+#.#
+#.#
+...
+...
+...
+...
+...
+=#
+.#.#.
+.#.#.
+#####
+.#.#.
+#####
+.#.#.
+.#.#.
+=$
+..#..
+.####
+#.#..
+.###.
+..#.#
+####.
+..#..
+=%
+##...
+##..#
+...#.
+..#..
+.#...
+#..##
+...##
+=&
+.##..
+#..#.
+#.#..
+.#...
+#.#.#
+#..#.
+.##.#
+=*
+.....
+#.#.#
+.###.
+#####
+.###.
+#.#.#
+.....
+=<
+...#
+..#.
+.#..
+#...
+.#..
+..#.
+...#
+==
+....
+....
+####
+....
+####
+....
+....
+=>
+#...
+.#..
+..#.
+...#
+..#.
+.#..
+#...
+=@
+.###.
+#...#
+#.###
+#.#.#
+#.###
+#....
+.####
+=[
+##
+#.
+#.
+#.
+#.
+#.
+##
+=\
+#....
+.#...
+.#...
+..#..
+...#.
+...#.
+....#
+=]
+##
+.#
+.#
+.#
+.#
+.#
+##
+=^
+..#..
+.#.#.
+#...#
+.....
+.....
+.....
+.....
+=`
+#.
+.#
+..
+..
+..
+..
+..
+={
+..#
+.#.
+.#.
+#..
+.#.
+.#.
+..#
+=|
+#
+#
+#
+#
+#
+#
+#
+#
+=}
+#..
+.#.
+.#.
+..#
+.#.
+.#.
+#..
+=~
+.....
+.....
+.#..#
+#.##.
+.....
+.....
+.....
 =left
 .......
 ..#....
@@ -751,3 +904,29 @@ def draw_text_centred(pic, text, cx, y, colour, size=1, **kw):
     w = text_width(text, size)
     draw_text(pic, text, cx - w // 2, y, colour, size, **kw)
     return w
+
+
+# The font sheet the game draws its own text with: a grid of SHEET_COLUMNS
+# cells, CELL_W x CELL_H each, one character a cell, its glyph at the cell's
+# top-left in white on the key colour. Cell i holds character code 32 + i:
+# printable ASCII (32-126), then code 127 left empty, then the four arrows
+# as codes 128-131 (left, right, up, down). The game reads a glyph's width as
+# its last column with ink; the space is SPACE wide.
+SHEET_COLUMNS = 16
+CELL_W = 8       # the widest glyph (the arrows, 7) and a column the game reads as empty
+CELL_H = 10      # HEIGHT rows and one blank
+SHEET_CHARS = [chr(code) for code in range(32, 127)] + [None] + [ARROWS[a] for a in ("left", "right", "up", "down")]
+
+
+def font_sheet(w, h):
+    """Every character of SHEET_CHARS in its cell, for the game's text routine."""
+    assert w == SHEET_COLUMNS * CELL_W and h == -(-len(SHEET_CHARS) // SHEET_COLUMNS) * CELL_H
+    pic = canvas(w, h)
+    for i, ch in enumerate(SHEET_CHARS):
+        if ch is None or ch == " ":
+            continue
+        glyph = GLYPHS[ch]
+        x, y = (i % SHEET_COLUMNS) * CELL_W, (i // SHEET_COLUMNS) * CELL_H
+        gh, gw = glyph.shape
+        pic[y:y + gh, x:x + gw][glyph] = c("white")
+    return pic

@@ -27,6 +27,7 @@ sys.path.insert(0, HERE)
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
 
+import font  # noqa: E402
 import icon  # noqa: E402
 import music  # noqa: E402
 import pieces  # noqa: E402
@@ -68,6 +69,7 @@ def _pictures():
         "lvl3_g2": lambda w, h: pieces.night_ledge(w, h, seed=32),
         "lvl3_g3": lambda w, h: pieces.night_rock(w, h, seed=33, tapered=True),
         "lvl3_g4": lambda w, h: pieces.night_rock(w, h, seed=34),
+        "font": font.font_sheet,
     }
     for k in range(1, 6):
         p["sheller-dead-%d" % k] = (lambda k: lambda w, h: sprites.dead_sheller(k, w, h))(k)

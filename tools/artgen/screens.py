@@ -203,6 +203,11 @@ def title(w, h):
         y += row_h
     draw_text_centred(pic, "Press Enter", w // 2, py0 + 60 + row_h * len(rows), "white", 3,
                       outline="ink", outline_width=2, shadow="navy")
+    # the way to the key set-up, small, on the ground
+    label = "set the keys (pad: down)"
+    x = w // 2 - (text_width(label) + 22) // 2
+    x += _keycap(pic, x, h - 30, "F1") + 6
+    draw_text(pic, label, x, h - 27, "white", 1, outline="ink")
     return pic
 
 

@@ -65,7 +65,8 @@ def contact_sheet(drawn):
     section("Full-screen pictures (shown 1/4)", FULL_SCREEN, lambda p: 4, "ink")
     characters = [n for n in SIZES if n.startswith(("zarvell", "sheller", "kiwis"))]
     section("Characters", characters, lambda p: -2 if p.shape[0] < 100 else 1, "sky")
-    others = [n for n in SIZES if n not in FULL_SCREEN and n not in characters]
+    section("The font sheet (shown x3)", ["font"], lambda p: -3, "ink")
+    others = [n for n in SIZES if n not in FULL_SCREEN and n not in characters and n != "font"]
     section("Pieces", others, lambda p: max(-(-p.shape[1] // MAX_W), -(-p.shape[0] // MAX_H)), "sky")
 
     out = canvas(WIDTH, y, "night")

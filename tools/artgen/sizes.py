@@ -136,6 +136,14 @@ SIZES = {
     "kiwis1": (200, 150),
     "kiwis2": (200, 150),
     "kiwis3": (200, 150),
+
+    # The font sheet the game writes its own text with (the key set-up, the
+    # keys on the title once changed): 16 cells across, 8 x 10 each, the widest
+    # glyph (7) and one empty column, nine rows of glyph and one blank; 100
+    # characters (printable ASCII, an empty cell, four arrows) fill 7 rows.
+    # Not a collision box: only the cell size matters, and the game reads it
+    # from here through the sheet's own width.
+    "font": (128, 70),
 }
 
 FULL_SCREEN = ["title", "lvl1", "lvl2", "lvl3", "end", "sky-right_all-1", "sky-right_all-2"]

@@ -1,0 +1,25 @@
+// What the settings file's reader and its save share: the names of the settings and how a line splits.
+#ifndef PLAYER_SETTINGS_LINES_H
+#define PLAYER_SETTINGS_LINES_H
+
+#include "engine/keys.h"
+
+// Names of the settings that are not inputs, and their values in words.
+const char* const PAD_JUMP = "pad_jump";
+const char* const PAD_START = "pad_start";
+const char* const DISPLAY = "display";
+const char* const SCALE = "scale";
+const char* const FULL_SCREEN = "full screen";
+const char* const WINDOW = "window";
+const int SETTINGS_OTHER_NAMES = 4;
+const int SETTINGS_ALL_NAMES = ZVE_BINDABLE_INPUTS + SETTINGS_OTHER_NAMES;
+
+// The index of a known setting's name (the inputs by their index, then the
+// four others in the order above), or -1.
+int SettingIndex(const char* name);
+
+// Splits a line at its first '=' into its name and value, blanks around
+// each taken off (both have room for SETTINGS_MAX_LINE + 1 bytes); false when it has no '='.
+bool SplitSettingLine(const char* line, char* name, char* value);
+
+#endif

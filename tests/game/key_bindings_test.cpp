@@ -1,0 +1,292 @@
+// Keys given by the player: the inputs answer to their new keys alone, a demo keeps the inputs, and the key set-up screen.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/keys.h"
+#include "engine/pad.h"
+#include "fake_pad.h"
+#include "files.h"
+#include "game/keysetup.h"
+#include "game/zarvell2.h"
+#include "level_fixture.h"
+#include "player/settings.h"
+
+namespace {
+
+// Level play with keys given by the player; the defaults again afterwards.
+class GivenKeys : public LevelPlay
+{
+protected:
+    void SetUp() override
+    {
+        LevelPlay::SetUp();
+        zve_DefaultKeys();
+    }
+    void TearDown() override
+    {
+        zve_DefaultKeys();
+        settingsPath[0] = '\0';
+        settingsSaveable = false;
+        LevelPlay::TearDown();
+    }
+
+    void World()
+    {
+        FreshWorld();
+        PutPlatform(0, 400, "ground.png");
+        PutPlayer(350);
+    }
+
+    // Gives an input (by its default key) its keys, as the settings file would.
+    static void Give(int input, int first, int second = 0)
+    {
+        zve_inputKeys[zve_InputOf(input)][0] = first;
+        zve_inputKeys[zve_InputOf(input)][1] = second;
+    }
+};
+
+// With these keys given, holding that key for five frames walks and jumps (or not).
+TEST_F(GivenKeys, EachInputAnswersToItsGivenKeysAlone)
+{
+    const struct
+    {
+        const char* what;
+        int walkRight, walkRight2, jump;
+        int held;
+        bool walks, jumps;
+    } rows[] = {
+        {"defaults: right walks", SDLK_RIGHT, 0, SDLK_UP, SDLK_RIGHT, true, false},
+        {"defaults: up jumps", SDLK_RIGHT, 0, SDLK_UP, SDLK_UP, false, true},
+        {"d given: d walks", SDLK_d, 0, SDLK_SPACE, SDLK_d, true, false},
+        {"d given: right no longer walks", SDLK_d, 0, SDLK_SPACE, SDLK_RIGHT, false, false},
+        {"space given: space jumps", SDLK_d, 0, SDLK_SPACE, SDLK_SPACE, false, true},
+        {"space given: up no longer jumps", SDLK_d, 0, SDLK_SPACE, SDLK_UP, false, false},
+        {"two keys: the first walks", SDLK_d, SDLK_RIGHT, SDLK_UP, SDLK_d, true, false},
+        {"two keys: the second walks", SDLK_d, SDLK_RIGHT, SDLK_UP, SDLK_RIGHT, true, false},
+        {"a key given away: up walks right", SDLK_UP, 0, SDLK_SPACE, SDLK_UP, true, false},
+    };
+    for (const auto& row : rows) {
+        World();
+        Give(SDLK_RIGHT, row.walkRight, row.walkRight2);
+        Give(SDLK_UP, row.jump);
+        for (int frame = 0; frame < 5; frame++)
+            Frame({row.held});
+        EXPECT_EQ(location > 0, row.walks) << row.what;
+        EXPECT_EQ(player.GetY() < 350, row.jumps) << row.what;
+    }
+}
+
+// A run recorded with other keys holds the inputs: it replays frame for frame
+// with the default keys, and with the keys it was played with held all along.
+TEST_F(GivenKeys, ADemoRecordedWithGivenKeysReplaysWithTheDefaults)
+{
+    const struct { int frame; std::vector<int> keys; } rows[] = {
+        {0, {SDLK_d}}, {4, {SDLK_d, SDLK_SPACE}}, {7, {}}, {12, {SDLK_a}}, {16, {SDLK_SPACE}}, {18, {}},
+    };
+    const int FRAMES = 30;
+    const std::string path = "/tmp/zarvell2-keys-demo-" + std::to_string(getpid()) + ".demo";
+    static bool ended;
+    ended = false;
+    zve_demoEnded = [] { ended = true; };
+    auto state = [] {
+        return std::to_string(location) + " " + std::to_string(player.GetY()) + (jumping ? " jumping" : "") +
+               (falling ? " falling" : "");
+    };
+
+    Give(SDLK_RIGHT, SDLK_d);
+    Give(SDLK_LEFT, SDLK_a);
+    Give(SDLK_UP, SDLK_SPACE);
+    World();
+    std::vector<std::string> recorded;
+    zve_RecordDemo(path.c_str(), "test", 0, 1);
+    size_t next = 0;
+    std::vector<int> held;
+    for (int frame = 0; frame < FRAMES; frame++) {
+        if (next < sizeof rows / sizeof rows[0] && rows[next].frame == frame)
+            held = rows[next++].keys;
+        HoldOnly({});
+        for (int key : held)
+            HoldKey(key);
+        MainLoop();
+        recorded.push_back(state());
+    }
+    zve_FinishDemo();
+    ReleaseAllKeys();
+    ASSERT_NE(recorded.back(), recorded.front()) << "the run walked and jumped";
+
+    zve_DefaultKeys();
+    World();
+    HoldOnly({SDLK_d, SDLK_SPACE, SDLK_LEFT});
+    ASSERT_TRUE(zve_LoadDemo(path.c_str()));
+    zve_PlayDemo(true);
+    for (int frame = 0; frame < FRAMES && !ended; frame++) {
+        MainLoop();
+        EXPECT_EQ(state(), recorded[frame]) << "frame " << frame;
+    }
+    zve_FinishDemo();
+    zve_demoEnded = NULL;
+    unlink(path.c_str());
+}
+
+// The key set-up, driven by key presses: what each press makes of the keys,
+// the line the screen shows, and the file saved.
+class KeySetupScreen : public GivenKeys
+{
+protected:
+    void Press(int key)
+    {
+        SDL_Event event;
+        memset(&event, 0, sizeof event);
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = (SDLKey)key;
+        SDL_PushEvent(&event);
+        KeySetup();
+    }
+
+    static std::string Keys(int input)
+    {
+        static Settings s;
+        memcpy(s.key, zve_inputKeys, sizeof s.key);
+        char text[500];
+        KeysText(s, zve_InputOf(input), text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(KeySetupScreen, PressesSetSwapAndClearKeysAndEachChangeIsSaved)
+{
+    const std::string file = folder.Path() + "/config/settings.conf";
+    snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+    settingsSaveable = true;
+    OpenKeySetup();
+    ASSERT_EQ(mode, MODE_KEYS);
+    // The lines: walk left, walk right, jump, end a jump, pause, music off,
+    // harmless shellers, start, the pad's jump and start, the defaults, back.
+    const struct
+    {
+        const char* what;
+        std::vector<int> presses;
+        int input;
+        std::string keys;       // the input's keys after the presses
+        int other;
+        std::string otherKeys;  // another input's
+    } steps[] = {
+        {"down twice to jump, Enter, space", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_SPACE}, SDLK_UP, "space",
+         SDLK_RIGHT, "right"},
+        {"up to walk right, Enter, d", {SDLK_UP, SDLK_RETURN, SDLK_d}, SDLK_RIGHT, "d", SDLK_UP, "space"},
+        {"Escape is not taken while a key is awaited", {SDLK_RETURN, SDLK_ESCAPE, SDLK_e}, SDLK_RIGHT, "e", SDLK_UP,
+         "space"},
+        {"a key of another input swaps", {SDLK_DOWN, SDLK_RETURN, SDLK_e}, SDLK_UP, "e", SDLK_RIGHT, "space"},
+        {"a second key", {SDLK_RIGHT, SDLK_RETURN, SDLK_UP}, SDLK_UP, "e or up", SDLK_RIGHT, "space"},
+        {"the only key of another cannot go to an empty place", {SDLK_UP, SDLK_RETURN, SDLK_p}, SDLK_p, "p",
+         SDLK_RIGHT, "space"},
+        {"Delete clears a second key", {SDLK_DOWN, SDLK_DELETE}, SDLK_UP, "e", SDLK_p, "p"},
+    };
+    const char* const lines[] = {
+        "space is jump now.",
+        "d is walk right now.",
+        "e is walk right now.",
+        "Swapped: e is jump now, space is walk right.",
+        "up is jump now.",
+        "p is the only key of pause: give it another one first.",
+        "jump has one key now.",
+    };
+    int at = 0;
+    for (const auto& step : steps) {
+        for (int key : step.presses)
+            Press(key);
+        EXPECT_EQ(Keys(step.input), step.keys) << step.what;
+        EXPECT_EQ(Keys(step.other), step.otherKeys) << step.what;
+        EXPECT_EQ(ReadFile(file).find(std::string("jump = ") + Keys(SDLK_UP) + "\n") != std::string::npos, true)
+            << step.what << ": the file holds\n" << ReadFile(file);
+        EXPECT_EQ(std::string(KeySetupMessage()), lines[at++]) << step.what;
+    }
+
+    // The defaults, then the way back: the title once Enter is up.
+    for (int down = 0; down < 8; down++)
+        Press(SDLK_DOWN);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(std::string(KeySetupMessage()), "The default keys and buttons are back.");
+    EXPECT_TRUE(zve_KeysAreDefault());
+    EXPECT_NE(ReadFile(file).find("jump = up\n"), std::string::npos) << ReadFile(file);
+    HoldKey(SDLK_RETURN);
+    Press(SDLK_DOWN);
+    Press(SDLK_RETURN);
+    KeySetup();
+    EXPECT_EQ(mode, MODE_KEYS) << "not while Enter is down";
+    ReleaseKey(SDLK_RETURN);
+    KeySetup();
+    EXPECT_EQ(mode, MODE_TITLE);
+}
+
+// The set-up with the pad alone: pushed down on the title it opens; the stick
+// chooses the line, a button sets, and the pad's jump is given a new button
+// by pressing it; the way back too.
+TEST_F(KeySetupScreen, ThePadAloneOpensItGivesTheJumpANewButtonAndGoesBack)
+{
+    const char* setting = getenv("ZARVELL2_PAD_BUTTONS");
+    std::string old = setting != NULL ? setting : "";
+    unsetenv("ZARVELL2_PAD_BUTTONS");
+    {
+        FakePad pad(2, 2, 0);
+        ASSERT_TRUE(pad.Error().empty()) << pad.Error();
+        zve_SetPadButtons(-1, -1);
+        const std::string file = folder.Path() + "/settings.conf";
+        snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+        settingsSaveable = true;
+        // Classic SDL 1.2 takes the pad's FIFO for two buttons: the new jump is button 1 on both runtimes.
+        auto frame = [&](Sint16 y, int button) {
+            pad.Release();
+            pad.Axis(1, y);
+            if (button >= 0)
+                pad.Button(button, true);
+            if (mode == MODE_TITLE) {
+                if (KeySetupAsked())
+                    OpenKeySetup();
+            } else {
+                KeySetup();
+            }
+        };
+        mode = MODE_TITLE;
+        frame(0, -1);
+        frame(0, -1);
+        ASSERT_EQ(mode, MODE_TITLE);
+        frame(32767, -1);
+        ASSERT_EQ(mode, MODE_KEYS) << "the pad pushed down on the title";
+        frame(0, -1);
+        // Down to "pad: jump", the ninth line: a push a line.
+        for (int line = 0; line < 8; line++) {
+            frame(32767, -1);
+            frame(0, -1);
+        }
+        frame(0, 0);   // chooses the line
+        frame(0, -1);
+        frame(0, 1);   // the new button
+        frame(0, -1);
+        int jump, start;
+        zve_PadButtons(jump, start);
+        EXPECT_EQ(jump, 1);
+        EXPECT_EQ(std::string(KeySetupMessage()), "Button 1 jumps now.");
+        EXPECT_NE(ReadFile(file).find("\npad_jump = 1\n"), std::string::npos) << ReadFile(file);
+        // Down three lines to the way back; a button takes it, once all are up.
+        for (int line = 0; line < 3; line++) {
+            frame(32767, -1);
+            frame(0, -1);
+        }
+        frame(0, 0);
+        EXPECT_EQ(mode, MODE_KEYS) << "not while the button is down";
+        frame(0, -1);
+        EXPECT_EQ(mode, MODE_TITLE);
+        zve_SetPadButtons(-1, -1);
+    }
+    if (setting != NULL)
+        setenv("ZARVELL2_PAD_BUTTONS", old.c_str(), 1);
+}
+
+}  // namespace

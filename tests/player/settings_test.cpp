@@ -1,0 +1,328 @@
+// The settings file: what each kind of file gives as keys and on stderr, and the save that keeps the player's own lines.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "files.h"
+#include "fixtures.h"
+#include "player/settings.h"
+
+namespace {
+
+Settings settings;
+
+// Every input's keys as the file writes them, in the order of the file's names.
+std::string KeysOf(const Settings& s)
+{
+    std::string all;
+    for (int i = 0; i < ZVE_BINDABLE_INPUTS; i++) {
+        char keys[500];
+        KeysText(s, i, keys, sizeof keys);
+        all += std::string(i > 0 ? ", " : "") + settingsInputNames[i] + " " + keys;
+    }
+    return all;
+}
+
+const std::string DEFAULT_KEYS =
+    "walk_right right, walk_left left, jump up, end_jump down, pause p, music m, harmless c, start return";
+
+// The keys with one input's keys changed: ChangedKeys({{"jump", "space"}}).
+std::string ChangedKeys(std::vector<std::pair<std::string, std::string>> changes)
+{
+    std::string keys = DEFAULT_KEYS;
+    for (auto& [name, value] : changes) {
+        size_t at = keys.find(name + " ");
+        size_t end = keys.find(", ", at);
+        keys.replace(at, (end == std::string::npos ? keys.size() : end) - at, name + " " + value);
+    }
+    return keys;
+}
+
+struct FileCase
+{
+    const char* what;
+    std::string text;        // the file's bytes
+    std::string keys;        // the keys in effect after reading it
+    std::string errors;      // what stderr says, with FILE for the file's name
+};
+
+class SettingsFiles : public ::testing::Test
+{
+protected:
+    ScratchFolder folder;
+    std::string path() const { return folder.Path() + "/settings.conf"; }
+
+    // Reads `file` as the game does; returns what it said on stderr, with its name as FILE.
+    std::string Read(const std::string& file, int& result)
+    {
+        ::testing::internal::CaptureStderr();
+        result = ReadSettingsFile(file.c_str(), settings);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        for (size_t at; (at = said.find(file)) != std::string::npos;)
+            said.replace(at, file.size(), "FILE");
+        return said;
+    }
+};
+
+TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
+{
+    const std::string tenMegabytes(10 << 20, 'x');
+    const FileCase cases[] = {
+        {"a good file", "# my keys\njump = space or up\nwalk_right = d\n\ndisplay = window\nscale = 2\npad_jump = 1\n",
+         ChangedKeys({{"jump", "space or up"}, {"walk_right", "d"}}), ""},
+        {"two inputs swapping their keys", "jump = right\nwalk_right = up\n",
+         ChangedKeys({{"jump", "right"}, {"walk_right", "up"}}), ""},
+        {"CRLF line ends", "jump = space\r\nwalk_right = d\r\n",
+         ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}), ""},
+        {"a byte-order mark", "\xef\xbb\xbfjump = space\n", ChangedKeys({{"jump", "space"}}), ""},
+        {"a byte-order mark inside the file", "jump = space\n\xef\xbb\xbfwalk_right = d\n",
+         ChangedKeys({{"jump", "space"}}),
+         "zarvell2: settings FILE:2: it starts with a byte-order mark, which only the file's start may have; the line "
+         "is left out\n"},
+        {"the last byte of a mark, but not the mark", "ju\xbfjump = space\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: 'ju\xbfjump' is not a setting this game knows; the line is left alone, and kept in "
+         "the file\n"},
+        {"no end to the last line", "jump = world 73", ChangedKeys({{"jump", "world 73"}}), ""},
+        {"an unknown name", "jumpp = space\njump = space\n", ChangedKeys({{"jump", "space"}}),
+         "zarvell2: settings FILE:1: 'jumpp' is not a setting this game knows; the line is left alone, and kept in "
+         "the file\n"},
+        {"an unknown key name", "jump = spacebar\nwalk_right = d\n", ChangedKeys({{"walk_right", "d"}}),
+         "zarvell2: settings FILE:1: 'spacebar' is not a key's name; the line is left out\n"},
+        {"a key given to two inputs", "walk_right = d\nwalk_left = d\n", ChangedKeys({{"walk_right", "d"}}),
+         "zarvell2: settings FILE:2: 'd' is already the key of walk_right; the line is left out\n"},
+        {"the default key of an input the file leaves out", "pause = up\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: 'up' is the key of jump, which the file gives no other; the line is left out\n"},
+        {"escape", "pause = escape\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: escape cannot be given to pause: it always quits the game; the line is left out\n"},
+        {"three keys", "jump = a or b or x\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: jump takes at most 2 keys; the line is left out\n"},
+        {"no key", "jump =\n", DEFAULT_KEYS, "zarvell2: settings FILE:1: jump is given no key; the line is left out\n"},
+        {"one setting twice", "jump = space\njump = x\n", ChangedKeys({{"jump", "space"}}),
+         "zarvell2: settings FILE:2: jump was given already on line 1; the line is left out\n"},
+        {"values out of range", "scale = 9\npad_jump = 32\npad_start = -1\ndisplay = big\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: scale takes a whole number from 0 to 8, not '9'; the line is left out\n"
+         "zarvell2: settings FILE:2: pad_jump takes a button number from 0 to 31, not '32'; the line is left out\n"
+         "zarvell2: settings FILE:3: pad_start takes a button number from 0 to 31, not '-1'; the line is left out\n"
+         "zarvell2: settings FILE:4: display is \"full screen\" or \"window\", not 'big'; the line is left out\n"},
+        {"the same pad button twice", "pad_jump = 3\npad_start = 3\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:2: button 3 is already pad_jump; the line is left out\n"},
+        {"not a name = value line", "jump space\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: it is not a \"name = value\" line; the line is left out\n"},
+        {"a line of 10 MB", "jump = space\n" + tenMegabytes + "\nwalk_right = d\n",
+         ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}),
+         "zarvell2: settings FILE:2: it is 10485760 bytes long, more than 200; the line is left out\n"},
+        {"binary junk", std::string("jump = space\n\x00\xff\x01junk\nwalk_right = d\n", 36),
+         ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}),
+         "zarvell2: settings FILE:2: it is not text (byte 0x00 in column 1); the line is left out\n"},
+        {"a CR inside a line", "jump = sp\race\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: it is not text (byte 0x0d in column 10); the line is left out\n"},
+    };
+    for (const FileCase& c : cases) {
+        WriteBytes(path(), std::vector<Uint8>(c.text.begin(), c.text.end()));
+        int result;
+        std::string said = Read(path(), result);
+        EXPECT_EQ(result, SETTINGS_READ) << c.what;
+        EXPECT_EQ(KeysOf(settings), c.keys) << c.what;
+        EXPECT_EQ(said, c.errors) << c.what;
+    }
+}
+
+TEST_F(SettingsFiles, TheWindowChoiceAndThePadButtonsAreRead)
+{
+    WriteText(path(), "display = window\nscale = 3\npad_jump = 2\npad_start = 9\n");
+    int result;
+    EXPECT_EQ(Read(path(), result), "");
+    EXPECT_EQ(settings.display, 0);
+    EXPECT_EQ(settings.scale, 3);
+    EXPECT_EQ(settings.padJump, 2);
+    EXPECT_EQ(settings.padStart, 9);
+    WriteText(path(), "display = full screen\n");
+    Read(path(), result);
+    EXPECT_EQ(settings.display, 1);
+    EXPECT_EQ(settings.scale, SETTINGS_UNSET);
+    EXPECT_EQ(settings.padJump, SETTINGS_UNSET);
+}
+
+TEST_F(SettingsFiles, ALineTooManyIsReportedOnceAndTheRestLeftOut)
+{
+    std::string text;
+    for (int i = 0; i < SETTINGS_MAX_LINES + 20; i++)
+        text += "# line\n";
+    WriteText(path(), text + "jump = space\n");
+    int result;
+    EXPECT_EQ(Read(path(), result),
+              "zarvell2: settings FILE:501: the file has more than 500 lines: this one and the rest; the line is left "
+              "out\n");
+    EXPECT_EQ(KeysOf(settings), DEFAULT_KEYS);
+    EXPECT_EQ(settings.lines, SETTINGS_MAX_LINES);
+
+    // Saved, the settings take the room of the last comments: all of them
+    // within the lines a read takes.
+    settings.key[2][0] = SDLK_SPACE;
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+    std::string saved = ReadFile(path());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), SETTINGS_MAX_LINES);
+    EXPECT_EQ(Read(path(), result), "");
+    EXPECT_EQ(KeysOf(settings), ChangedKeys({{"jump", "space"}}));
+}
+
+// What is not a regular file, or is too large, is left aside unread: the
+// defaults, one line, and (with a FIFO) no wait for a writer that never comes.
+TEST_F(SettingsFiles, AFileThatIsNotARegularOneOrTooLargeIsLeftAside)
+{
+    const std::string fifo = folder.Path() + "/fifo", dir = folder.Path() + "/folder",
+                      huge = folder.Path() + "/huge", missing = folder.Path() + "/missing";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    // Gigabytes that take no room: a sparse file.
+    int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 4LL << 30), 0);
+    close(fd);
+    const struct { std::string file; int result; std::string said; } cases[] = {
+        {fifo, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is a FIFO, not a regular file; the default settings "
+                                    "are used and it is left as it is\n"},
+        {dir, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is a folder, not a regular file; the default settings "
+                                   "are used and it is left as it is\n"},
+        {huge, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is 4294967296 bytes, more than a settings file can be "
+                                    "(16777216); the default settings are used and it is left as it is\n"},
+        {missing, SETTINGS_MISSING, ""},
+    };
+    for (const auto& c : cases) {
+        settings.key[2][0] = SDLK_SPACE;
+        int result;
+        EXPECT_EQ(Read(c.file, result), c.said) << c.file;
+        EXPECT_EQ(result, c.result) << c.file;
+        EXPECT_EQ(KeysOf(settings), DEFAULT_KEYS) << c.file;
+    }
+}
+
+// The save writes the known settings with their values now, where the file
+// had them, and keeps every other line as it was.
+TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings)
+{
+    std::string old = "\xef\xbb\xbf# my settings\r\n  jump = space\nspeed = 11\njump = x\nwalk_right = bogus\n# end\n";
+    WriteText(path(), old);
+    int result;
+    Read(path(), result);
+    settings.key[2][0] = SDLK_w;
+    settings.key[2][1] = SDLK_SPACE;
+    settings.display = 0;
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+    EXPECT_EQ(ReadFile(path()),
+              "\xef\xbb\xbf# my settings\njump = w or space\nspeed = 11\nwalk_right = right\n# end\n"
+              "walk_left = left\nend_jump = down\npause = p\nmusic = m\nharmless = c\nstart = return\n"
+              "display = window\n");
+    // What was saved reads back to the same.
+    Settings again;
+    ::testing::internal::CaptureStderr();
+    ReadSettingsFile(path().c_str(), again);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "zarvell2: settings " + path() + ":3: 'speed' is not a setting this game knows; the line is left alone, "
+              "and kept in the file\n");
+    EXPECT_EQ(KeysOf(again), KeysOf(settings));
+    EXPECT_EQ(again.display, 0);
+}
+
+TEST_F(SettingsFiles, ASaveMakesTheFoldersItNeedsAndLeavesNoOtherFile)
+{
+    const std::string deep = folder.Path() + "/config/zarvell2/settings.conf";
+    DefaultSettings(settings);
+    settings.key[0][0] = SDLK_d;
+    ASSERT_TRUE(SaveSettingsFile(deep.c_str(), settings));
+    int result;
+    Read(deep, result);
+    EXPECT_EQ(KeysOf(settings), ChangedKeys({{"walk_right", "d"}}));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/config/zarvell2"))
+        files += entry.path().filename() == "settings.conf" ? 1 : 100;
+    EXPECT_EQ(files, 1) << "only the settings file, no temporary one";
+}
+
+TEST_F(SettingsFiles, ASaveThatCannotBeMadeSaysSoInOneLineAndLeavesTheOldFile)
+{
+    // The folder the file should go in is a file.
+    const std::string blocked = folder.Path() + "/blocked";
+    WriteText(blocked, "jump = space\n");
+    DefaultSettings(settings);
+    ::testing::internal::CaptureStderr();
+    bool saved = SaveSettingsFile((blocked + "/settings.conf").c_str(), settings);
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(said.rfind("zarvell2: settings " + blocked + "/settings.conf: not saved: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(ReadFile(blocked), "jump = space\n");
+}
+
+// A save broken at each of its steps in turn, by SIGKILL, then by a full disk:
+// the file is always the old one or the new one, whole.
+class BrokenSaves : public ::testing::Test
+{
+protected:
+    ScratchFolder folder;
+    const std::string OLD = "# kept\njump = w\n";
+    const std::string NEW = "# kept\njump = space\nwalk_right = right\nwalk_left = left\nend_jump = down\n"
+                            "pause = p\nmusic = m\nharmless = c\nstart = return\n";
+
+    ChildEnd Save(const std::string& fault)
+    {
+        WriteText(folder.Path() + "/settings.conf", OLD);
+        Child probe(SAVE_PROBE, {folder.Path() + "/settings.conf"},
+                    EnvironmentWith({"LD_PRELOAD=" + std::string(SAVE_FAULTS), fault}), folder.Path(),
+                    folder.Path() + "/out", folder.Path() + "/err");
+        return probe.Wait(60);
+    }
+};
+
+TEST_F(BrokenSaves, KilledAtEveryStepTheFileIsTheOldOrTheNewOne)
+{
+    int killed = 0, leftOld = 0, madeNew = 0;
+    bool finished = false;
+    for (int step = 1; step <= 60 && !finished; step++) {
+        ChildEnd end = Save("ZARVELL2_KILL_AT=" + std::to_string(step));
+        ASSERT_TRUE(end.ended) << "step " << step;
+        std::string now = ReadFile(folder.Path() + "/settings.conf");
+        EXPECT_TRUE(now == OLD || now == NEW) << "killed at step " << step << ", the file holds:\n" << now;
+        if (end.signal == SIGKILL) {
+            killed++;
+            leftOld += now == OLD;
+            madeNew += now == NEW;
+        } else {
+            EXPECT_EQ(end.status, 0) << ReadFile(folder.Path() + "/err");
+            EXPECT_EQ(now, NEW);
+            finished = true;
+        }
+    }
+    EXPECT_TRUE(finished) << "the save never ran to its end";
+    // The steps of a save (the folder, the temporary file, its writing, its
+    // flush, its close, the rename) each had their kill.
+    EXPECT_GE(killed, 6);
+    EXPECT_GE(leftOld, 5) << "kills before the rename leave the old file";
+    EXPECT_GE(madeNew, 1) << "a kill after the rename leaves the new one";
+}
+
+TEST_F(BrokenSaves, OnAFullDiskTheOldFileStaysAndOneLineSaysSo)
+{
+    ChildEnd end = Save("ZARVELL2_DISK_FULL=1");
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(ReadFile(folder.Path() + "/settings.conf"), OLD);
+    std::string said = ReadFile(folder.Path() + "/err");
+    EXPECT_EQ(said, "zarvell2: settings " + folder.Path() + "/settings.conf: not saved: it cannot be written (No space "
+                    "left on device); the game goes on as it is\n");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files += entry.path().filename().string().rfind("settings.conf.", 0) == 0;
+    EXPECT_EQ(files, 0) << "the temporary file is gone";
+}
+
+}  // namespace
