@@ -77,18 +77,27 @@ void Borders(const Sdl2Window& f, void* window, int& top, int& left, int& bottom
         top = left = bottom = right = 0;
 }
 
+// Fills `f`, and the game's window and the display it is on, where the
+// runtime is sdl12-compat and has a window; false otherwise.
+bool ReachWindow(Sdl2Window& f, void*& window, int& display)
+{
+    if (!ReachSdl2(f))
+        return false;
+    window = f.GetWindow();
+    if (window == NULL)
+        return false;
+    display = f.GetWindowDisplayIndex(window);
+    return display >= 0;
+}
+
 // Gives the window its size on the desktop and lets the player resize it.
 void SizeWindow()
 {
     Sdl2Window f;
-    if (!ReachSdl2(f))
-        return;
-    void* window = f.GetWindow();
-    if (window == NULL)
-        return;
+    void* window;
+    int display;
     Sdl2Rect usable;
-    int display = f.GetWindowDisplayIndex(window);
-    if (display < 0 || f.GetDisplayUsableBounds(display, &usable) != 0)
+    if (!ReachWindow(f, window, display) || f.GetDisplayUsableBounds(display, &usable) != 0)
         return;
     int top, left, bottom, right;
     Borders(f, window, top, left, bottom, right);
@@ -113,14 +122,10 @@ void SizeWindow()
 void FillScreen()
 {
     Sdl2Window f;
-    if (!ReachSdl2(f))
-        return;
-    void* window = f.GetWindow();
-    if (window == NULL)
-        return;
+    void* window;
+    int display;
     Sdl2Rect bounds;
-    int display = f.GetWindowDisplayIndex(window);
-    if (display < 0 || f.GetDisplayBounds(display, &bounds) != 0)
+    if (!ReachWindow(f, window, display) || f.GetDisplayBounds(display, &bounds) != 0)
         return;
     fillingScreen = zve_FillScreenUnmanaged(bounds.x, bounds.y, bounds.w, bounds.h);
 }
