@@ -73,23 +73,31 @@ scrolls_while_held() {
   [ "$moved" -gt 10000 ]
 }
 
-# Holds key(s) $@ for a second and tells whether the player left the ground:
-# any copy of the screen then differs from the one before in the column above
-# the player's head at the start of level one (x 150, the head at y 357).
+# Holds key(s) $@ and tells whether the player left the ground: a copy of the
+# screen differs from the one before in the column above the player's head at
+# the start of level one (x 150, the head at y 357). A key that jumps shows it
+# within PATIENCE seconds, however slow the machine; one that does not is held
+# for $JUMP_LOOK seconds (two jumps' worth at the game's pace) and shows nothing.
+JUMP_LOOK=2
 jumps_while_held() {
+  local limit=$1
+  shift
   sleep 0.5
   shot "$E2E_TMP/standing.png"
   xdotool keydown "$@"
-  burst 1
-  xdotool keyup "$@"
-  local f most=0 d
-  for f in "$E2E_TMP"/burst-*.xwd; do
-    convert "xwd:$f" "$E2E_TMP/burst.png"
-    d=$(difference "$E2E_TMP/standing.png" "$E2E_TMP/burst.png" 50x150+141+205)
-    less_than "$most" "$d" && most=$d
+  local deadline=$((SECONDS + limit)) most=0 d f jumped=1
+  while [ $SECONDS -lt $deadline ] && [ $jumped -ne 0 ]; do
+    burst 1
+    for f in "$E2E_TMP"/burst-*.xwd; do
+      convert "xwd:$f" "$E2E_TMP/burst.png"
+      d=$(difference "$E2E_TMP/standing.png" "$E2E_TMP/burst.png" 50x150+141+205)
+      less_than "$most" "$d" && most=$d
+      less_than 0.1 "$most" && { jumped=0; break; }
+    done
   done
+  xdotool keyup "$@"
   echo "player column difference with $* held: at most $most" >&2
-  less_than 0.1 "$most"
+  return $jumped
 }
 
 # The set-up screen: shows, then (from its first line, walk left) jump and
@@ -121,8 +129,8 @@ play_with_keys() {
   wait_for_level_play $PATIENCE
   # The jumps first, where the player stands at the start, the column above
   # its head clear of shellers.
-  jumps_while_held Up && fail "Up still jumps"
-  jumps_while_held $jump || fail "$jump did not jump"
+  jumps_while_held $JUMP_LOOK Up && fail "Up still jumps"
+  jumps_while_held $PATIENCE $jump || fail "$jump did not jump"
   scrolls_while_held 1.5 Right && fail "Right still walks right"
   scrolls_while_held 1.5 $right || fail "$right did not walk right"
   return 0

@@ -81,10 +81,12 @@ quit_with_escape 1
 [ -s "$E2E_TMP/run.demo" ] || fail "no demo recorded"
 grep -q "First Steps" "$E2E_TMP/run.demo" || fail "the demo's header does not name the pack"
 
-# Played back with the pack: the same screens, the same end.
+# Played back with the pack: the same screens, the same end. Leak checking is
+# off as for every game these scripts start (lib.sh): SDL's libraries keep a
+# few hundred bytes to the end; the headless tests check the game's own memory.
 replay() {
   status=0
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZARVELL2_DEMO_SCREENS=$E2E_TMP/replayed.txt \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZARVELL2_DEMO_SCREENS=$E2E_TMP/replayed.txt \
     timeout -k 5 120 "$game" "$@" --play "$E2E_TMP/run.demo" --fast >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
 }
 rm -f "$E2E_TMP/replayed.txt"
