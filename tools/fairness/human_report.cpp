@@ -74,8 +74,8 @@ void PrintLevel(int number, const std::vector<Outcome>& outcomes, const HumanOpt
     }
     double low = 0, high = 0;
     WilsonInterval(finished, trials, low, high);
-    printf("\nlevel %d (reaction %d, jitter %d, %s): %d/%d finished, %.0f%% (95%% interval %.0f-%.0f%%)", number,
-           opt.reaction, opt.jitter, opt.withC ? "c held" : "no c", finished, trials,
+    printf("\nlevel %d (speed %d, %s): %d/%d finished, %.0f%% (95%% interval %.0f-%.0f%%)", number, opt.speed,
+           opt.withC ? "c held" : "no c", finished, trials,
            trials ? 100.0 * finished / trials : 0.0, 100 * low, 100 * high);
     if (!frames.empty())
         printf(", median %.0f frames of the finished runs\n", Median(frames));
@@ -123,8 +123,12 @@ bool HumanReport(const std::vector<int>& levels, const std::vector<int>& seeds, 
                 o.trial = t;
                 tasks.push_back(o);
             }
-    printf("Human model: reaction %d frames, jitter %d frames, %s; keys held %d+ frames, plans again every %d\n",
-           opt.reaction, opt.jitter, opt.withC ? "c held" : "no c", 4, 4);
+    const HumanTiming t = TimingAt(opt);
+    printf("Human model at speed %d (a frame lasts %.1f ms), %s: reaction %d ms = %d frames; a press lands in a "
+           "span of %d ms = %.2f frames, up to %d frame%s early or late; keys held %d+ ms = %d+ frames, plans "
+           "again as often\n",
+           opt.speed, 2000.0 / opt.speed, opt.withC ? "c held" : "no c", opt.reactionMs, t.reaction, opt.spreadMs,
+           opt.spreadMs * opt.speed / 2000.0, t.reach, t.reach == 1 ? "" : "s", opt.holdMs, t.hold);
     fflush(stdout);
     auto t0 = std::chrono::steady_clock::now();
 
