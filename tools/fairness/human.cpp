@@ -35,7 +35,7 @@ struct Judged
     bool survived = false;
     int alive = 0;       // frames it lived
     int progress = 0;    // location where it ended
-    int robust = 0;      // imagined jitter draws it survived
+    int robust = 0;      // imagined jitter draws it survived, each weighted by how likely its first shift is
     bool blind = false;  // it falls where the player has not seen yet: nobody knows
 };
 
@@ -289,6 +289,7 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
          c++) {
         Judged& j = lines[c];
         std::vector<unsigned> keys = Frames(j.line, before, lead, block);
+        int full = 0;  // the weight of all its draws
         for (int d = 0; d < DRAWS; d++) {
             // The key it is about to press matters most: its draws take every
             // shift in turn, so that no line looks safe for want of an unlucky draw.
@@ -296,17 +297,38 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
             // its margin is drawn before the keys are shaken, in this order,
             // so that a trial's draws do not depend on how a compiler orders
             // a call's arguments.
+            // Each counts as much as its shift of that key is likely: the
+            // outermost shifts less where the span only reaches into them.
             int first = d % (2 * jitter + 1) - jitter;
+            int weight = first == jitter || first == -jitter ? hands.edgeNum : hands.edgeDen;
+            full += weight;
             int margin = 1 + jitter + DrawShift(hands, imagine);
             std::vector<unsigned> shaken = Shaken(keys, hands, first, imagine);
-            j.robust += Follow(p, start, shaken, lead, Free(j.line, lead, block), margin, end, block).survived;
+            if (Follow(p, start, shaken, lead, Free(j.line, lead, block), margin, end, block).survived)
+                j.robust += weight;
         }
         if (!best || j.robust > best->robust)
             best = &j;
-        if (j.robust == DRAWS)
+        if (j.robust == full)
             break;
     }
     return best->line;
+}
+
+// Of the frames the hands may land a line's first key change on (-reach..reach
+// from its moment), how many the line survives with its later keys on time.
+int PressWindow(const ModelPlayer& p, const ModelState& start, const Line& line, unsigned before, int lead, int end,
+                const HumanTiming& hands)
+{
+    const HumanTiming steady;  // later changes land on time
+    std::mt19937 unused;       // Shaken draws nothing for them
+    std::vector<unsigned> keys = Frames(line, before, lead, hands.hold);
+    int window = 0;
+    for (int first = -hands.reach; first <= hands.reach; first++)
+        window += Follow(p, start, Shaken(keys, steady, first, unused), lead, Free(line, lead, hands.hold),
+                         1 + hands.reach, end, hands.hold)
+                      .survived;
+    return window;
 }
 
 // Where a platform entry lies, for reports: its layout row and world position.
@@ -444,6 +466,11 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
             std::vector<Judged> lines = planner.Lines(now, before, lead);
             Line line = Choose(lines, me, now, before, lead, end, hands, imagine);
             unsigned keys = line.blocks[0];
+            if (keys != before) {
+                result.lastWindow = PressWindow(me, now, line, before, lead, end, hands);
+                result.presses++;
+                result.exactPresses += result.lastWindow == 1;
+            }
             intended.insert(intended.end(), block, keys);
             int at = f + lead;
             if (keys != before)

@@ -48,6 +48,10 @@ struct HumanTrial
     std::string death;    // the place and cause, empty when finished
     int deathX = 0;       // the player's world x at the death
     std::vector<unsigned> keys;  // the keys held in each frame played
+    // Its key changes, and of them those that worked on one frame alone of the
+    // frames its hands may land them on (on its picture of play, the later
+    // keys on time); the frames the last change before the end worked on.
+    int presses = 0, exactPresses = 0, lastWindow = 0;
 };
 
 // Plays level `number` as built after srand(seed), once, with the motor jitter

@@ -18,20 +18,21 @@ struct Outcome
     HumanTrial run;
 };
 
-// A trial's record, one line: "= level seed trial finished frames deathX cause".
+// A trial's record, one line:
+// "= level seed trial finished frames deathX presses exactPresses lastWindow cause".
 std::string Record(const Outcome& o)
 {
     char line[400];
-    snprintf(line, sizeof line, "= %d %d %d %d %d %d %s\n", o.level, o.seed, o.trial, o.run.finished ? 1 : 0,
-             o.run.frames, o.run.deathX, o.run.death.c_str());
+    snprintf(line, sizeof line, "= %d %d %d %d %d %d %d %d %d %s\n", o.level, o.seed, o.trial, o.run.finished ? 1 : 0,
+             o.run.frames, o.run.deathX, o.run.presses, o.run.exactPresses, o.run.lastWindow, o.run.death.c_str());
     return line;
 }
 
 bool ParseRecord(const std::string& line, Outcome& o)
 {
     int finished = 0, used = 0;
-    if (sscanf(line.c_str(), "= %d %d %d %d %d %d %n", &o.level, &o.seed, &o.trial, &finished, &o.run.frames,
-               &o.run.deathX, &used) != 6)
+    if (sscanf(line.c_str(), "= %d %d %d %d %d %d %d %d %d %n", &o.level, &o.seed, &o.trial, &finished,
+               &o.run.frames, &o.run.deathX, &o.run.presses, &o.run.exactPresses, &o.run.lastWindow, &used) != 9)
         return false;
     o.run.finished = finished != 0;
     o.run.death = line.substr(used);
@@ -53,18 +54,21 @@ struct DeathGroup
 
 void PrintLevel(int number, const std::vector<Outcome>& outcomes, const HumanOptions& opt)
 {
-    int trials = 0, finished = 0;
+    int trials = 0, finished = 0, presses = 0, exact = 0, deadAfterExact = 0;
     std::vector<int> frames;
     std::map<std::string, DeathGroup> deaths;
     for (const Outcome& o : outcomes) {
         if (o.level != number)
             continue;
         trials++;
+        presses += o.run.presses;
+        exact += o.run.exactPresses;
         if (o.run.finished) {
             finished++;
             frames.push_back(o.run.frames);
             continue;
         }
+        deadAfterExact += o.run.lastWindow == 1;
         DeathGroup& g = deaths[o.run.death];
         if (g.count == 0)
             g.lowX = g.highX = o.run.deathX;
@@ -81,6 +85,12 @@ void PrintLevel(int number, const std::vector<Outcome>& outcomes, const HumanOpt
         printf(", median %.0f frames of the finished runs\n", Median(frames));
     else
         printf("\n");
+    // How often a press had to land on the one frame that works, against the
+    // span its hands land it in.
+    printf("  key changes: %d, of them %d (%.1f a trial) working on one frame alone of the %d the hands may land "
+           "them on; of %d trials that did not finish, %d ended after such a press\n",
+           presses, exact, trials ? (double)exact / trials : 0.0, 2 * TimingAt(opt).reach + 1, trials - finished,
+           deadAfterExact);
     std::vector<std::pair<int, std::string>> order;
     for (const auto& d : deaths)
         order.push_back({d.second.count, d.first});
