@@ -1,4 +1,4 @@
-// The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate.
+// The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate; a slower game speed against a one-frame jump.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
