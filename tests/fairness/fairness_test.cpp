@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
 
 #include "fairness_fixture.h"
@@ -124,6 +127,92 @@ TEST_F(Fairness, EveryRequiredJumpLeavesAtLeastThreeFramesToTakeOff)
             EXPECT_TRUE(j.wall || j.frames >= FAIR_WINDOW)
                 << "the jump from x " << j.firstX << " leaves " << j.frames << " frames";
     }
+}
+
+// The model's milliseconds in frames of 20 ms * 100 / speed: at half speed
+// the same reaction, hold and span are half as many frames; a press lands in
+// a span centred on its frame, and the outermost frames it touches are
+// weighted by the part of them it covers.
+TEST(HumanTiming, MillisecondsBecomeFramesOfTheGameSpeed)
+{
+    struct Case
+    {
+        int reactionMs, spreadMs, holdMs, speed;
+        int reaction, hold, reach;
+        double edge;  // how likely each outermost shift is against one inside
+    };
+    const Case cases[] = {
+        {160, 60, 80, 100, 8, 4, 1, 1.0},     // the defaults: 8 frames, a frame off either way, blocks of 4
+        {160, 60, 80, 80, 6, 3, 1, 0.7},      // a frame of 25 ms: 6.4, 3.2, a span of 2.4 frames
+        {160, 60, 80, 65, 5, 3, 1, 0.475},    // 30.8 ms: 5.2, 2.6, 1.95
+        {160, 60, 80, 50, 4, 2, 1, 0.25},     // 40 ms: half of every one, a span of 1.5 frames
+        {160, 20, 80, 100, 8, 4, 0, 1.0},     // a span of one frame: always on time
+        {160, 40, 80, 50, 4, 2, 0, 1.0},      // 40 ms at half speed: one frame again
+        {160, 0, 80, 100, 8, 4, 0, 1.0},      // no spread at all
+        {160, 100, 80, 100, 8, 4, 2, 1.0},    // five frames: two off either way, all alike
+        {200, 140, 10, 50, 5, 1, 2, 0.25},    // 3.5 frames: two off only when the span's ends reach that far
+        {0, 60, 10, 100, 0, 1, 1, 1.0},       // no reaction; a hold never rounds to nothing
+    };
+    for (const Case& c : cases) {
+        HumanOptions o;
+        o.reactionMs = c.reactionMs;
+        o.spreadMs = c.spreadMs;
+        o.holdMs = c.holdMs;
+        o.speed = c.speed;
+        HumanTiming t = TimingAt(o);
+        SCOPED_TRACE(std::to_string(c.reactionMs) + "/" + std::to_string(c.spreadMs) + "/" +
+                     std::to_string(c.holdMs) + " ms at speed " + std::to_string(c.speed));
+        EXPECT_EQ(t.reaction, c.reaction);
+        EXPECT_EQ(t.hold, c.hold);
+        EXPECT_EQ(t.reach, c.reach);
+        ASSERT_GT(t.edgeDen, 0);
+        EXPECT_NEAR(std::min(1.0, (double)t.edgeNum / t.edgeDen), c.edge, 1e-9);
+    }
+}
+
+// The hands' shifts come out as often as the span says. At full speed, a span
+// of three frames, they are the very draws of a plain uniform choice of -1, 0
+// or +1 from the same stream, so that the trials are the same as they were
+// when the model counted in frames.
+TEST(HumanTiming, PressesLandAsTheSpanSays)
+{
+    struct Case
+    {
+        int spreadMs, speed;
+        double early, onTime, late, twoOff;  // shares of -1, 0, +1, and of +-2
+    };
+    const Case cases[] = {
+        {60, 100, 1 / 3.0, 1 / 3.0, 1 / 3.0, 0},
+        {60, 80, 0.7 / 2.4, 1 / 2.4, 0.7 / 2.4, 0},
+        {60, 50, 1 / 6.0, 2 / 3.0, 1 / 6.0, 0},
+        {140, 50, 1 / 3.5, 1 / 3.5, 1 / 3.5, 0.5 / 3.5},
+        {20, 100, 0, 1, 0, 0},
+    };
+    const int draws = 60000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spreadMs) + " ms at speed " + std::to_string(c.speed));
+        HumanOptions o;
+        o.spreadMs = c.spreadMs;
+        o.speed = c.speed;
+        HumanTiming t = TimingAt(o);
+        std::mt19937 random(7);
+        int count[5] = {};
+        for (int d = 0; d < draws; d++) {
+            int s = DrawShift(t, random);
+            ASSERT_LE(std::abs(s), 2);
+            count[s + 2]++;
+        }
+        // 60000 draws: a share is within 0.005 of its chance but once in thousands of streams.
+        EXPECT_NEAR((double)count[1] / draws, c.early, 0.01);
+        EXPECT_NEAR((double)count[2] / draws, c.onTime, 0.01);
+        EXPECT_NEAR((double)count[3] / draws, c.late, 0.01);
+        EXPECT_NEAR((double)(count[0] + count[4]) / draws, c.twoOff, 0.01);
+    }
+    HumanTiming full = TimingAt(HumanOptions());
+    std::mt19937 drawn(11), plain(11);
+    std::uniform_int_distribution<int> shift(-1, 1);
+    for (int d = 0; d < 1000; d++)
+        ASSERT_EQ(DrawShift(full, drawn), shift(plain)) << "draw " << d;
 }
 
 TEST(FinishRate, WilsonIntervalsMatchKnownValues)

@@ -1,6 +1,9 @@
-// The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate.
+// The human model in the suite: a few trials of every level with c held, against a floor well under the measured rate; a slower game speed against a one-frame jump.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,7 +11,9 @@
 #include "fairness_fixture.h"
 #include "golden.h"
 #include "human.h"
+#include "levelfile/pack.h"
 #include "play.h"
+#include "windows.h"
 
 namespace {
 
@@ -37,6 +42,76 @@ TEST_F(HumanModel, FinishesEveryLevelWithCHeldMostOfTheTime)
             }
         EXPECT_GE(finished, 6) << "level " << number << ": " << finished << "/8 finished" << deaths;
     }
+}
+
+// Two grounds of level one 390 px apart: the jump between them can start on
+// one frame alone (20 ms at full speed, 40 at half speed), and nothing else
+// stands in the way.
+const char* const ONE_FRAME_JUMP =
+    "zarvell2-level 1\n"
+    "card data/art/lvl1.png\n"
+    "sky data/art/sky-right_all-1.png\n"
+    "end 1400\n"
+    "start 150 405 feet\n"
+    "card-time 0\n"
+    "speeds 1\n"
+    "row 140 0 data/art/startstopper.png 0\n"
+    "row 0 405 data/art/lvl1_g2.png 0\n"
+    "row 1250 405 data/art/lvl1_g2.png 0\n";
+
+// Plays `text` as the only level, from a file of its own.
+bool UseLevel(const char* text)
+{
+    char folder[] = "/tmp/zarvell2-level-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return false;
+    const std::string path = std::string(folder) + "/test.level";
+    FILE* f = fopen(path.c_str(), "w");
+    bool written = f != nullptr && fputs(text, f) >= 0;
+    if (f != nullptr)
+        written = fclose(f) == 0 && written;
+    const bool read = written && UseLevelPack(path.c_str());
+    remove(path.c_str());
+    rmdir(folder);
+    return read;
+}
+
+// The same person at a slower game speed has more time for the same frames:
+// with a jump that starts on one frame alone, the press lands on it a third
+// of the time at full speed (a span of 60 ms over frames of 20) and two
+// thirds at half speed (frames of 40). Played with the same trials' streams,
+// half speed finishes clearly more often; and the milliseconds turned into
+// frames the wrong way (twice as many frames at half speed, as at full speed
+// with twice the milliseconds) finishes less often than full speed.
+TEST_F(HumanModel, ASlowerGameSpeedMakesAOneFrameJumpMoreOften)
+{
+    ASSERT_TRUE(UseLevel(ONE_FRAME_JUMP));
+    LevelWindows w = FindWindows(1);
+    ASSERT_TRUE(w.reachesEnd) << w.stuck;
+    ASSERT_EQ(w.jumps.size(), 1u);
+    ASSERT_EQ(w.jumps[0].frames, 1) << "the fixture's jump no longer starts on one frame alone";
+
+    struct Case
+    {
+        const char* who;
+        int speed, msFactor;
+        int finished;
+    };
+    Case cases[] = {{"speed 50", 50, 1, 0}, {"speed 100", 100, 1, 0}, {"twice the milliseconds at 100", 100, 2, 0}};
+    std::string report;
+    for (Case& c : cases) {
+        HumanOptions person;
+        person.speed = c.speed;
+        person.reactionMs *= c.msFactor;
+        person.spreadMs *= c.msFactor;
+        person.holdMs *= c.msFactor;
+        for (int trial = 1; trial <= 30; trial++)
+            c.finished += PlayHuman(1, 1, trial, person).finished;
+        report += std::string(" ") + c.who + ": " + std::to_string(c.finished) + "/30";
+    }
+    printf("one-frame jump, finished:%s\n", report.c_str());
+    EXPECT_GE(cases[0].finished, cases[1].finished + 5) << report;
+    EXPECT_GT(cases[1].finished, cases[2].finished) << report;
 }
 
 // Plays `keys` (c added) on level one from a fresh build: true if it finishes.

@@ -37,6 +37,7 @@ struct Options
 };
 
 const int FIRST_WIDTH = 10;  // the beam of the first try; each retry is four times wider
+const int LOWEST_SPEED = 10;  // the slowest game speed the human model plays at, percent
 
 int LeastFrames(int end) { return (end + 8) / 9; }
 
@@ -223,15 +224,16 @@ void Usage(const char* name)
     fprintf(stderr,
             "usage: %s [--levels 1,2,3] [--seeds 1-20] [--budget N] [--jobs N] [--scripts]\n"
             "       %s --levels L --seeds S --replay \"R30 RU1 R45 -3\"\n"
-            "       %s --human [--with-c] [--reaction 8] [--jitter 1] [--levels 1,2,3] [--seeds 1-20]\n"
-            "              [--trials 5] [--jobs N]\n"
+            "       %s --human [--with-c] [--speed 100] [--reaction-ms 160] [--spread-ms 60] [--hold-ms 80]\n"
+            "              [--levels 1,2,3] [--seeds 1-20] [--trials 5] [--jobs N]\n"
             "       %s --windows [--levels 1,2,3]\n"
             "Run from the folder that holds data/. The search plays without the c key; --budget is the\n"
             "widest beam it may try (it starts at %d and widens fourfold after a failure). --human plays\n"
-            "a model of a person instead: it sees the screen --reaction frames late and presses every key\n"
-            "up to --jitter frames early or late. --windows prints, for every jump a level needs, the\n"
-            "frames on which pressing up still makes it.\n",
-            name, name, name, name, FIRST_WIDTH);
+            "a model of a person instead: it sees the screen --reaction-ms late, presses every key\n"
+            "anywhere in a span --spread-ms wide around its moment and holds it --hold-ms at least, at\n"
+            "the game speed --speed (percent, %d-100: a frame lasts 20 ms * 100 / speed). --windows\n"
+            "prints, for every jump a level needs, the frames on which pressing up still makes it.\n",
+            name, name, name, name, FIRST_WIDTH, LOWEST_SPEED);
 }
 
 // A seed's record for the summary, one line: "= level seed finished frames least width simulated seconds".
@@ -330,10 +332,14 @@ int main(int argc, char** argv)
             opt.human = true;
         } else if (a == "--with-c") {
             opt.person.withC = true;
-        } else if (a == "--reaction" && more) {
-            opt.person.reaction = atoi(argv[++i]);
-        } else if (a == "--jitter" && more) {
-            opt.person.jitter = atoi(argv[++i]);
+        } else if (a == "--reaction-ms" && more) {
+            opt.person.reactionMs = atoi(argv[++i]);
+        } else if (a == "--spread-ms" && more) {
+            opt.person.spreadMs = atoi(argv[++i]);
+        } else if (a == "--hold-ms" && more) {
+            opt.person.holdMs = atoi(argv[++i]);
+        } else if (a == "--speed" && more) {
+            opt.person.speed = atoi(argv[++i]);
         } else if (a == "--trials" && more) {
             opt.trials = atoi(argv[++i]);
         } else if (a == "--windows") {
@@ -343,8 +349,11 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (opt.budget < 1 || opt.jobs < 1 || opt.trials < 1 || opt.person.reaction < 0 || opt.person.jitter < 0 ||
-        opt.person.jitter > 3 || (opt.human && opt.windows)) {
+    // A press lands at most 3 frames off: the model decides that far ahead.
+    const HumanOptions& h = opt.person;
+    if (opt.budget < 1 || opt.jobs < 1 || opt.trials < 1 || h.reactionMs < 0 || h.reactionMs > 2000 ||
+        h.spreadMs < 0 || h.holdMs < 1 || h.holdMs > 1000 || h.speed < LOWEST_SPEED || h.speed > 100 ||
+        TimingAt(h).reach > 3 || (opt.human && opt.windows)) {
         Usage(argv[0]);
         return 2;
     }

@@ -14,13 +14,12 @@
 
 namespace {
 
-const int BLOCK = 4;         // a key is held at least this long, and the player plans again this often
 const int DEPTH = 3;         // blocks a line chooses before it settles into its last keys
 const int HORIZON = 40;      // frames a line is followed from where it starts
 const int SETTLE = 60;       // frames more it may take to come down onto a platform
 const int DRAWS = 8;         // imagined jitter draws a surviving line is tried with
 const int CANDIDATES = 30;   // surviving lines tried against jitter, the furthest first
-const int STALL = 500;       // frames without getting further before a trial counts as stuck
+const int STALL = 500;       // frames without getting further before a trial counts as stuck (10 s at full speed)
 
 // A line of play: a few blocks of keys, then keys held to the end of the horizon.
 struct Line
@@ -36,41 +35,42 @@ struct Judged
     bool survived = false;
     int alive = 0;       // frames it lived
     int progress = 0;    // location where it ended
-    int robust = 0;      // imagined jitter draws it survived
+    int robust = 0;      // imagined jitter draws it survived, each weighted by how likely its first shift is
     bool blind = false;  // it falls where the player has not seen yet: nobody knows
 };
 
 // A fall this close to the edge of what was seen may yet find a platform there.
 const int UNSEEN_REACH = 200;
 // A way on into the unknown counts as this much less progress than a way it
-// can see through: less than standing a block costs, so that it never waits
-// for a sight that standing cannot bring.
-const int BLIND_COST = SCROLL_STEP * BLOCK / 2;
+// can see through: less than standing a block of `block` frames costs, so
+// that it never waits for a sight that standing cannot bring.
+int BlindCost(int block) { return SCROLL_STEP * block / 2; }
 
 // The keys a line holds on every frame from the decision on: the keys already
-// in force for `lead` frames, then the blocks, then its last keys.
-std::vector<unsigned> Frames(const Line& line, unsigned before, int lead)
+// in force for `lead` frames, then the blocks of `block` frames, then its last keys.
+std::vector<unsigned> Frames(const Line& line, unsigned before, int lead, int block)
 {
     std::vector<unsigned> keys(lead, before);
     for (unsigned b : line.blocks)
-        keys.insert(keys.end(), BLOCK, b);
+        keys.insert(keys.end(), block, b);
     keys.resize(lead + HORIZON + SETTLE, line.rest);
     return keys;
 }
 
 // The first frame past a line's chosen blocks.
-int Free(const Line& line, int lead)
+int Free(const Line& line, int lead, int block)
 {
-    return line.reflex ? lead + BLOCK * (int)line.blocks.size() : 1 << 30;
+    return line.reflex ? lead + block * (int)line.blocks.size() : 1 << 30;
 }
 
-// The same keys with every change moved by -jitter..+jitter frames, in order;
-// the first change by `first`, the draw's own shift for the key it is about
-// to press. The first change may come as early as frame 0, the decision's own
-// frame, as the hands' may; each later one at least a frame after the one before.
-std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, int first, std::mt19937& random)
+// The same keys with every change moved as the hands move it (DrawShift), in
+// order; the first change by `first`, the draw's own shift for the key it is
+// about to press. The first change may come as early as frame 0, the
+// decision's own frame, as the hands' may; each later one at least a frame
+// after the one before.
+std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, const HumanTiming& hands, int first,
+                             std::mt19937& random)
 {
-    std::uniform_int_distribution<int> shift(-jitter, jitter);
     std::vector<unsigned> out(keys.size());
     int from = 0;
     bool changed = false;
@@ -80,7 +80,7 @@ std::vector<unsigned> Shaken(const std::vector<unsigned>& keys, int jitter, int 
             continue;
         int at = (int)keys.size();
         if (i < keys.size() && changed)
-            at = std::clamp((int)i + shift(random), from + 1, (int)keys.size());
+            at = std::clamp((int)i + DrawShift(hands, random), from + 1, (int)keys.size());
         else if (i < keys.size())
             at = std::clamp((int)i + first, 0, (int)keys.size());
         changed = true;
@@ -119,9 +119,10 @@ bool SeenPlatformAhead(const ModelState& s, int from, int feet)
 // Follows keys on the model from `start`; a line survives if it lives through
 // the horizon and then comes down safely, or reaches the end of the level.
 // Past its chosen blocks (from frame `free` on), a line that walks on jumps
-// by reflex at an edge, `margin` frames before the ground ends.
+// by reflex at an edge, `margin` frames before the ground ends. `block` is
+// the frames of a held block, which a way into the unknown costs half of.
 Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& keys, int lead, int free, int margin,
-              int end)
+              int end, int block)
 {
     // Progress is where the line is on average over the horizon, the same
     // span for every line, so that going now beats going later even where
@@ -170,7 +171,7 @@ Judged Follow(const ModelPlayer& p, ModelState s, const std::vector<unsigned>& k
         if ((int)f + 1 >= lead + HORIZON && !s.jumping && !s.falling)
             break;
     }
-    j.progress = (int)(sum / std::max(1, counted)) - (j.blind ? BLIND_COST : 0);
+    j.progress = (int)(sum / std::max(1, counted)) - (j.blind ? BlindCost(block) : 0);
     j.survived = true;
     j.alive = (int)keys.size();
     return j;
@@ -189,8 +190,8 @@ std::vector<unsigned> Choices(const ModelState& s)
 class Planner
 {
 public:
-    Planner(const ModelPlayer& p, int end, unsigned always, int margin)
-        : p(p), end(end), always(always), margin(margin) {}
+    Planner(const ModelPlayer& p, int end, unsigned always, int margin, int block)
+        : p(p), end(end), always(always), margin(margin), block(block) {}
 
     // Every line of DEPTH blocks, each followed by walking on (with or without
     // a reflex jump at an edge) or by standing,
@@ -220,7 +221,8 @@ private:
                 Line line = prefix;
                 line.rest = (way < 2 ? (unsigned)HOLD_RIGHT : 0u) | always;
                 line.reflex = way == 1;
-                Judged j = Follow(p, start, Frames(line, before, lead), lead, Free(line, lead), margin, end);
+                Judged j = Follow(p, start, Frames(line, before, lead, block), lead, Free(line, lead, block), margin,
+                                  end, block);
                 j.line = line;
                 lines.push_back(j);
             }
@@ -230,7 +232,7 @@ private:
             keys |= always;
             ModelState n = s;
             bool alive = true;
-            for (int f = 0; f < BLOCK && alive; f++)
+            for (int f = 0; f < block && alive; f++)
                 alive = Step(p, n, keys) == STEP_ALIVE;
             prefix.blocks.push_back(keys);
             if (alive && n.location < end) {
@@ -238,7 +240,8 @@ private:
             } else {
                 Line line = prefix;
                 line.rest = keys;
-                Judged j = Follow(p, start, Frames(line, before, lead), lead, Free(line, lead), margin, end);
+                Judged j = Follow(p, start, Frames(line, before, lead, block), lead, Free(line, lead, block), margin,
+                                  end, block);
                 j.line = line;
                 lines.push_back(j);
             }
@@ -250,6 +253,7 @@ private:
     int end;
     unsigned always;
     int margin;
+    int block;
     std::vector<Judged> lines;
 };
 
@@ -261,7 +265,7 @@ private:
 // on survives: standing is always safe, and a player who only ever stands
 // finishes nothing.
 Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& start, unsigned before, int lead,
-            int end, int jitter, std::mt19937& imagine)
+            int end, const HumanTiming& hands, std::mt19937& imagine)
 {
     bool walkOnSurvives = false;
     for (const Judged& j : lines)
@@ -275,33 +279,56 @@ Line Choose(std::vector<Judged>& lines, const ModelPlayer& p, const ModelState& 
         if (a.alive != b.alive) return a.alive > b.alive;
         return a.progress > b.progress;
     });
+    const int jitter = hands.reach, block = hands.hold;
     if (!lines[0].survived || jitter == 0)
         return lines[0].line;
     Judged* best = nullptr;
     const int furthest = lines[0].progress;
     for (int c = 0; c < CANDIDATES && c < (int)lines.size() && lines[c].survived &&
-                    lines[c].progress > furthest - SCROLL_STEP * BLOCK;
+                    lines[c].progress > furthest - SCROLL_STEP * block;
          c++) {
         Judged& j = lines[c];
-        std::vector<unsigned> keys = Frames(j.line, before, lead);
-        std::uniform_int_distribution<int> reflex(0, 2 * jitter);
+        std::vector<unsigned> keys = Frames(j.line, before, lead, block);
+        int full = 0;  // the weight of all its draws
         for (int d = 0; d < DRAWS; d++) {
             // The key it is about to press matters most: its draws take every
             // shift in turn, so that no line looks safe for want of an unlucky draw.
-            // The reflex's margin is drawn before the keys are shaken, in
-            // this order, so that a trial's draws do not depend on how a
-            // compiler orders a call's arguments.
+            // The reflex, meant a reach early, lands as the hands land it;
+            // its margin is drawn before the keys are shaken, in this order,
+            // so that a trial's draws do not depend on how a compiler orders
+            // a call's arguments.
+            // Each counts as much as its shift of that key is likely: the
+            // outermost shifts less where the span only reaches into them.
             int first = d % (2 * jitter + 1) - jitter;
-            int margin = 1 + reflex(imagine);
-            std::vector<unsigned> shaken = Shaken(keys, jitter, first, imagine);
-            j.robust += Follow(p, start, shaken, lead, Free(j.line, lead), margin, end).survived;
+            int weight = first == jitter || first == -jitter ? hands.edgeNum : hands.edgeDen;
+            full += weight;
+            int margin = 1 + jitter + DrawShift(hands, imagine);
+            std::vector<unsigned> shaken = Shaken(keys, hands, first, imagine);
+            if (Follow(p, start, shaken, lead, Free(j.line, lead, block), margin, end, block).survived)
+                j.robust += weight;
         }
         if (!best || j.robust > best->robust)
             best = &j;
-        if (j.robust == DRAWS)
+        if (j.robust == full)
             break;
     }
     return best->line;
+}
+
+// Of the frames the hands may land a line's first key change on (-reach..reach
+// from its moment), how many the line survives with its later keys on time.
+int PressWindow(const ModelPlayer& p, const ModelState& start, const Line& line, unsigned before, int lead, int end,
+                const HumanTiming& hands)
+{
+    const HumanTiming steady;  // later changes land on time
+    std::mt19937 unused;       // Shaken draws nothing for them
+    std::vector<unsigned> keys = Frames(line, before, lead, hands.hold);
+    int window = 0;
+    for (int first = -hands.reach; first <= hands.reach; first++)
+        window += Follow(p, start, Shaken(keys, steady, first, unused), lead, Free(line, lead, hands.hold),
+                         1 + hands.reach, end, hands.hold)
+                      .survived;
+    return window;
 }
 
 // Where a platform entry lies, for reports: its layout row and world position.
@@ -362,6 +389,42 @@ ModelState See(bool withC)
 
 }  // namespace
 
+HumanTiming TimingAt(const HumanOptions& o)
+{
+    // A frame lasts 2000 / speed ms, so t ms are t * speed / 2000 frames.
+    const long long whole = 2000;
+    auto nearest = [&](int ms) { return (int)(((long long)ms * o.speed + whole / 2) / whole); };
+    HumanTiming t;
+    t.reaction = nearest(o.reactionMs);
+    t.hold = std::max(1, nearest(o.holdMs));
+    // The span is w = spread * speed / 2000 frames wide, centred on the middle
+    // of the frame meant: it reaches into frames up to `reach` away, the
+    // largest k with k - 1/2 < w / 2, and covers (w + 1) / 2 - reach of the
+    // outermost ones.
+    const long long w = (long long)o.spreadMs * o.speed;  // in 1/2000 of a frame
+    t.reach = (int)((w + whole + 2 * whole - 1) / (2 * whole)) - 1;
+    if (t.reach > 0) {
+        t.edgeNum = (int)(w + whole - 2 * whole * t.reach);
+        t.edgeDen = (int)(2 * whole);
+    }
+    return t;
+}
+
+int DrawShift(const HumanTiming& t, std::mt19937& random)
+{
+    // Uniform over the frames the span reaches into, the outermost two kept
+    // only as often as the span covers them. A span of a whole, odd number of
+    // frames takes one draw: every shift alike.
+    std::uniform_int_distribution<int> shift(-t.reach, t.reach);
+    for (;;) {
+        int s = shift(random);
+        if (s != t.reach && s != -t.reach)
+            return s;
+        if (t.edgeNum >= t.edgeDen || std::uniform_int_distribution<int>(0, t.edgeDen - 1)(random) < t.edgeNum)
+            return s;
+    }
+}
+
 HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o)
 {
     HumanTrial result;
@@ -376,36 +439,42 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
     std::seed_seq motorSeed{number, (int)seed, trial, 1};
     std::seed_seq imagineSeed{number, (int)seed, trial, 2};
     std::mt19937 motor(motorSeed), imagine(imagineSeed);
-    std::uniform_int_distribution<int> shift(-o.jitter, o.jitter);
+    const HumanTiming hands = TimingAt(o);
+    const int block = hands.hold;
 
     std::vector<ModelState> seen;      // what the screen showed at the start of each frame
     std::vector<unsigned> intended;    // the keys it meant to hold on each frame
     std::vector<unsigned> blockKeys;   // each decided block's keys...
     std::vector<int> pressedAt;        // ...and the frame its change really happened
-    // Its reflex at an edge is meant to come a jitter's width early.
-    Planner planner(me, end, always, 1 + o.jitter);
+    // Its reflex at an edge is meant to come a reach early.
+    Planner planner(me, end, always, 1 + hands.reach, block);
     int lastPlatform = -1;
     int furthest = 0, furthestAt = 0;  // a player who gets no further for STALL frames has given up
 
     for (int f = 0; f < limit; f++) {
         seen.push_back(See(o.withC));
-        if (f % BLOCK == 0) {
-            // Decide the block that starts `jitter` frames from now, from the
-            // game as it was `reaction` frames ago and the keys meant since.
-            int from = std::max(0, f - o.reaction);
+        if (f % block == 0) {
+            // Decide the block that starts a reach from now, from the game as
+            // it was a reaction ago and the keys meant since.
+            int from = std::max(0, f - hands.reaction);
             ModelState now = seen[from];
             for (int g = from; g < f; g++)
                 Step(me, now, intended[g]);
-            int lead = o.jitter;
+            int lead = hands.reach;
             unsigned before = intended.empty() ? always : intended.back();
             intended.resize(f + lead, before);
             std::vector<Judged> lines = planner.Lines(now, before, lead);
-            Line line = Choose(lines, me, now, before, lead, end, o.jitter, imagine);
+            Line line = Choose(lines, me, now, before, lead, end, hands, imagine);
             unsigned keys = line.blocks[0];
-            intended.insert(intended.end(), BLOCK, keys);
+            if (keys != before) {
+                result.lastWindow = PressWindow(me, now, line, before, lead, end, hands);
+                result.presses++;
+                result.exactPresses += result.lastWindow == 1;
+            }
+            intended.insert(intended.end(), block, keys);
             int at = f + lead;
             if (keys != before)
-                at += shift(motor);
+                at += DrawShift(hands, motor);
             if (!pressedAt.empty())
                 at = std::max(at, pressedAt.back() + 1);
             blockKeys.push_back(keys);

@@ -18,20 +18,21 @@ struct Outcome
     HumanTrial run;
 };
 
-// A trial's record, one line: "= level seed trial finished frames deathX cause".
+// A trial's record, one line:
+// "= level seed trial finished frames deathX presses exactPresses lastWindow cause".
 std::string Record(const Outcome& o)
 {
     char line[400];
-    snprintf(line, sizeof line, "= %d %d %d %d %d %d %s\n", o.level, o.seed, o.trial, o.run.finished ? 1 : 0,
-             o.run.frames, o.run.deathX, o.run.death.c_str());
+    snprintf(line, sizeof line, "= %d %d %d %d %d %d %d %d %d %s\n", o.level, o.seed, o.trial, o.run.finished ? 1 : 0,
+             o.run.frames, o.run.deathX, o.run.presses, o.run.exactPresses, o.run.lastWindow, o.run.death.c_str());
     return line;
 }
 
 bool ParseRecord(const std::string& line, Outcome& o)
 {
     int finished = 0, used = 0;
-    if (sscanf(line.c_str(), "= %d %d %d %d %d %d %n", &o.level, &o.seed, &o.trial, &finished, &o.run.frames,
-               &o.run.deathX, &used) != 6)
+    if (sscanf(line.c_str(), "= %d %d %d %d %d %d %d %d %d %n", &o.level, &o.seed, &o.trial, &finished,
+               &o.run.frames, &o.run.deathX, &o.run.presses, &o.run.exactPresses, &o.run.lastWindow, &used) != 9)
         return false;
     o.run.finished = finished != 0;
     o.run.death = line.substr(used);
@@ -53,18 +54,21 @@ struct DeathGroup
 
 void PrintLevel(int number, const std::vector<Outcome>& outcomes, const HumanOptions& opt)
 {
-    int trials = 0, finished = 0;
+    int trials = 0, finished = 0, presses = 0, exact = 0, deadAfterExact = 0;
     std::vector<int> frames;
     std::map<std::string, DeathGroup> deaths;
     for (const Outcome& o : outcomes) {
         if (o.level != number)
             continue;
         trials++;
+        presses += o.run.presses;
+        exact += o.run.exactPresses;
         if (o.run.finished) {
             finished++;
             frames.push_back(o.run.frames);
             continue;
         }
+        deadAfterExact += o.run.lastWindow == 1;
         DeathGroup& g = deaths[o.run.death];
         if (g.count == 0)
             g.lowX = g.highX = o.run.deathX;
@@ -74,13 +78,19 @@ void PrintLevel(int number, const std::vector<Outcome>& outcomes, const HumanOpt
     }
     double low = 0, high = 0;
     WilsonInterval(finished, trials, low, high);
-    printf("\nlevel %d (reaction %d, jitter %d, %s): %d/%d finished, %.0f%% (95%% interval %.0f-%.0f%%)", number,
-           opt.reaction, opt.jitter, opt.withC ? "c held" : "no c", finished, trials,
+    printf("\nlevel %d (speed %d, %s): %d/%d finished, %.0f%% (95%% interval %.0f-%.0f%%)", number, opt.speed,
+           opt.withC ? "c held" : "no c", finished, trials,
            trials ? 100.0 * finished / trials : 0.0, 100 * low, 100 * high);
     if (!frames.empty())
         printf(", median %.0f frames of the finished runs\n", Median(frames));
     else
         printf("\n");
+    // How often a press had to land on the one frame that works, against the
+    // span its hands land it in.
+    printf("  key changes: %d, of them %d (%.1f a trial) working on one frame alone of the %d the hands may land "
+           "them on; of %d trials that did not finish, %d ended after such a press\n",
+           presses, exact, trials ? (double)exact / trials : 0.0, 2 * TimingAt(opt).reach + 1, trials - finished,
+           deadAfterExact);
     std::vector<std::pair<int, std::string>> order;
     for (const auto& d : deaths)
         order.push_back({d.second.count, d.first});
@@ -123,8 +133,12 @@ bool HumanReport(const std::vector<int>& levels, const std::vector<int>& seeds, 
                 o.trial = t;
                 tasks.push_back(o);
             }
-    printf("Human model: reaction %d frames, jitter %d frames, %s; keys held %d+ frames, plans again every %d\n",
-           opt.reaction, opt.jitter, opt.withC ? "c held" : "no c", 4, 4);
+    const HumanTiming t = TimingAt(opt);
+    printf("Human model at speed %d (a frame lasts %.1f ms), %s: reaction %d ms = %d frames; a press lands in a "
+           "span of %d ms = %.2f frames, up to %d frame%s early or late; keys held %d+ ms = %d+ frames, plans "
+           "again as often\n",
+           opt.speed, 2000.0 / opt.speed, opt.withC ? "c held" : "no c", opt.reactionMs, t.reaction, opt.spreadMs,
+           opt.spreadMs * opt.speed / 2000.0, t.reach, t.reach == 1 ? "" : "s", opt.holdMs, t.hold);
     fflush(stdout);
     auto t0 = std::chrono::steady_clock::now();
 
