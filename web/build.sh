@@ -16,7 +16,7 @@ cd "$root"
 version=$(sed -n 's/^project(zarvell2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # The game's own SDL 1.2 headers (the layout its web files implement), before
 # emscripten's, whose SDL is a later one drawn through the canvas.
-flags=(-std=c++20 -O2 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
+flags=(-std=c++20 -O2 -msimd128 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
 [ -e /usr/include/stb/stb_image.h ] || { echo "web/build.sh: needs libstb-dev (./setup.sh --web)" >&2; exit 1; }
 mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
@@ -43,6 +43,11 @@ fresh() {
   # shellcheck disable=SC2086
   [ -z "$(find $inputs -newer "$object" 2>/dev/null)" ]
 }
+# Objects compiled with other flags are compiled again.
+if [ "$(cat "$objects/flags" 2>/dev/null)" != "${flags[*]}" ]; then
+  rm -f "$objects"/*.o "$objects"/*.o.d
+  printf '%s' "${flags[*]}" >"$objects/flags"
+fi
 jobs=${ZARVELL2_WEB_JOBS:-2}
 objs=()
 running=0
@@ -67,7 +72,7 @@ done
 # at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
 # The WebAssembly is then optimized at -O2 by binaryen's wasm-opt, as an -O2
 # link would: less than half the size, and faster.
-em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
+em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
@@ -83,7 +88,7 @@ if [ -n "$borrowed" ]; then
   echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
   exit 1
 fi
-wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
+wasm-opt -O2 --enable-simd "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
 cp web/index.html "$out/index.html"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
