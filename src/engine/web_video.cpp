@@ -98,6 +98,13 @@ inline void WritePixel(Uint8* p, int bytes, Uint32 value)
     }
 }
 
+// A channel of 8 - loss bits widened to 8 as SDL 1.2 does it: its top bits
+// repeated in the low ones, so that the channel's largest value gives 255.
+inline Uint8 Widen(Uint32 t, Uint8 loss)
+{
+    return (Uint8)(loss * 2 <= 8 ? t << loss | t >> (8 - loss * 2) : t << loss);
+}
+
 // The 8-bit channels of a pixel value, as SDL_GetRGBA reads them.
 inline void Channels(const SDL_PixelFormat* f, Uint32 v, Uint8& r, Uint8& g, Uint8& b, Uint8& a)
 {
@@ -106,15 +113,11 @@ inline void Channels(const SDL_PixelFormat* f, Uint32 v, Uint8& r, Uint8& g, Uin
         r = c.r, g = c.g, b = c.b, a = SDL_ALPHA_OPAQUE;
         return;
     }
-    Uint32 t = (v & f->Rmask) >> f->Rshift;
-    r = (t << f->Rloss) | (t >> (8 - f->Rloss));
-    t = (v & f->Gmask) >> f->Gshift;
-    g = (t << f->Gloss) | (t >> (8 - f->Gloss));
-    t = (v & f->Bmask) >> f->Bshift;
-    b = (t << f->Bloss) | (t >> (8 - f->Bloss));
+    r = Widen((v & f->Rmask) >> f->Rshift, f->Rloss);
+    g = Widen((v & f->Gmask) >> f->Gshift, f->Gloss);
+    b = Widen((v & f->Bmask) >> f->Bshift, f->Bloss);
     if (f->Amask) {
-        t = (v & f->Amask) >> f->Ashift;
-        a = (t << f->Aloss) | (t >> (8 - f->Aloss));
+        a = Widen((v & f->Amask) >> f->Ashift, f->Aloss);
     } else {
         a = SDL_ALPHA_OPAQUE;
     }
@@ -275,8 +278,10 @@ void BgrRowToRgba(const Uint8* p, Uint8* out, int w)
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     if (display != NULL) {
-        SDL_FreeSurface(display);
+        // SDL_FreeSurface leaves the display alone: let go of it first.
+        SDL_Surface* old = display;
         display = NULL;
+        SDL_FreeSurface(old);
     }
     free(shown);
     shown = (Uint8*)malloc((size_t)width * height * 4);
