@@ -72,15 +72,31 @@ done
 # at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
 # The WebAssembly is then optimized at -O2 by binaryen's wasm-opt, as an -O2
 # link would: less than half the size, and faster.
+#
+# ASYNCIFY makes every function that may be on the stack during a sleep able to
+# unwind and rewind it, at a cost on every call it makes. Left to itself it
+# takes every call through a pointer for one that may sleep, and so
+# instruments nearly all of the game, the drawing included. The game sleeps
+# only through zve_Delay, a pointer: the functions below are every one on the
+# way from main to it (through zve_Delay, the demo's delays and restartLevel),
+# and only these, with what calls the sleep directly, unwind. A function that
+# comes to call zve_Delay, or one of these, must be added here: without it the
+# browser test's run stops at the first sleep it reaches. (Intro() may be
+# inlined into MainLoop(); it stays listed for a build where it is not.)
+sleepers='"main","MainLoop()","Level()","Intro()","RestartCurrentLevel()","LoadLevel(int)","LoadLevelOne()","LoadLevelTwo()"'
+sleepers+=',"LoadLevelThree()","LoadLevelFrom(LevelDescription const&)","LoadLevelEnd()"'
+sleepers+=',"(anonymous namespace)::RecordDelay(unsigned int)","(anonymous namespace)::PlayDelay(unsigned int)"'
 em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
+  -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
   --js-library web/zarvell2_lib.js \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
-# The one warning expected: the page's audio calls the game's callback through the function table.
-grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >&2 || true
+# The warnings expected: the page's audio calls the game's callback through
+# the function table; Intro() inlined.
+grep -v -e "depends on internal symbol '\$getWasmTableEntry'" -e "non-existing function name: Intro()" "$objects/link.log" >&2 || true
 # Every SDL call must come from the game's own layer: one that emscripten's
 # SDL answered instead would take structures of another layout.
 borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')

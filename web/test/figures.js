@@ -51,6 +51,7 @@ function recordFrames() {
 // Waits in small steps from here, not in one long call into the page, which
 // would outlast the connection's own time limit on a slow run.
 async function until(page, expression, seconds) {
+  if (process.env.FIGURES_TRACE) console.error("waiting for " + expression);
   for (let waited = 0; waited < seconds * 1000; waited += 250) {
     if (await page.evaluate(expression)) return;
     await new Promise(resolve => setTimeout(resolve, 250));
@@ -124,17 +125,17 @@ async function main() {
     for (let round = 1; round <= rounds; round++) {
       const page = await playLevelOne(browser, url, data, 1);
       const native = nativeLevelOne();
-      const slow = await playLevelOne(browser, url, data, 4);
       const ratio = page.cost / native.cost;
       ratios.push(ratio);
       p99s[1].push(page.intervalP99);
-      p99s[4].push(slow.intervalP99);
       console.log(`  round ${round}: desktop cost ${ms(native.cost)} (${ms(native.costP99)}); ` +
                   `page cost ${ms(page.cost)} (${ms(page.costP99)}), ${ratio.toFixed(2)}x the desktop; ` +
-                  `interval ${ms(page.interval, 1)} (${ms(page.intervalP99, 1)})`);
+                  `interval ${ms(page.interval, 1)} (${ms(page.intervalP99, 1)}); ${page.frames} frames ` +
+                  `(desktop ${native.frames})`);
+      const slow = await playLevelOne(browser, url, data, 4);
+      p99s[4].push(slow.intervalP99);
       console.log(`           page slowed 4x: cost ${ms(slow.cost)} (${ms(slow.costP99)}); ` +
-                  `interval ${ms(slow.interval, 1)} (${ms(slow.intervalP99, 1)}); ` +
-                  `${slow.frames} frames (desktop ${native.frames})`);
+                  `interval ${ms(slow.interval, 1)} (${ms(slow.intervalP99, 1)}); ${slow.frames} frames`);
     }
     console.log(`Over ${rounds} rounds: page/desktop frame cost ${median(ratios).toFixed(2)}x (median; ` +
                 `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x); frame interval p99 ` +
