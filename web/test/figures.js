@@ -1,6 +1,6 @@
 // Figures of the browser version, printed, never asserted: a level frame's cost in the page beside the desktop's, the frame interval at full speed and with the processor slowed four times, the load, the download.
 //
-// Usage: node web/test/figures.js [built site folder] [rounds]
+// Usage: node web/test/figures.js [built site folder] [rounds]     (FIGURES_TRACE=1: what it waits for)
 // Each round plays level one's recorded run on the page's real clock, once
 // at full speed and once with Chromium's processor slowed four times (as a
 // mid-range phone), and runs the desktop's counterpart, build/bench/frame_work
@@ -54,6 +54,9 @@ async function until(page, expression, seconds) {
   if (process.env.FIGURES_TRACE) console.error("waiting for " + expression);
   for (let waited = 0; waited < seconds * 1000; waited += 250) {
     if (await page.evaluate(expression)) return;
+    if (process.env.FIGURES_TRACE && waited % 10000 === 0)
+      console.error(await page.evaluate('window.zarvellDriver && Module.zarvell && JSON.stringify({level: zarvellDriver.level, ' +
+                                        'frame: zarvellDriver.frame, shown: Module.zarvell.presents})'));
     await new Promise(resolve => setTimeout(resolve, 250));
   }
   throw new Error(`not within ${seconds} s: ${expression}`);
