@@ -176,7 +176,8 @@ mergeInto(LibraryManager.library, {
     // The picture goes to the canvas straight from the game's memory, with
     // no copy of its own: the image is a view of the frame's bytes, made
     // again only when the memory has grown (which replaces its buffer).
-    if (!ZV.image || ZV.image.data.buffer !== HEAPU8.buffer || ZV.imageAt !== rgba) {
+    if (!ZV.image || ZV.image.data.buffer !== HEAPU8.buffer || ZV.imageAt !== rgba || ZV.image.width !== w ||
+        ZV.image.height !== h) {
       ZV.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
       ZV.imageAt = rgba;
     }

@@ -56,36 +56,37 @@ async function until(page, expression, seconds) {
     if (await page.evaluate(expression)) return;
     if (process.env.FIGURES_TRACE && waited % 10000 === 0)
       console.error(await page.evaluate('window.zarvellDriver && Module.zarvell && JSON.stringify({level: zarvellDriver.level, ' +
-                                        'frame: zarvellDriver.frame, shown: Module.zarvell.presents})'));
+                                        'frame: zarvellDriver.frame, shown: Module.zarvell.presents, ' +
+                                        'mode: Module.HEAP32[Module._mode >> 2], focus: document.hasFocus()})'));
     await new Promise(resolve => setTimeout(resolve, 250));
   }
   throw new Error(`not within ${seconds} s: ${expression}`);
 }
 
 // Level one's recorded run in a fresh page, its processor slowed `slowdown` times.
-async function playLevelOne(browser, url, data, slowdown) {
-  const page = await browser.newPage();
-  try {
-    // The page in front with the focus: without it the game would wait in its pause.
-    await page.bringToFront();
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: true});
-    await page.evaluateOnNewDocument(installDriver, data);
-    await page.goto(url);
-    await until(page, 'window.Module && Module.zarvell && Module.zarvell.presents >= 3', 120);
-    await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
-    await page.evaluate(recordFrames);
-    await page.keyboard.down('Enter');
-    await until(page, 'Module.HEAP32[Module._mode >> 2] !== 2', 60);
-    await page.keyboard.up('Enter');
-    await until(page, 'zarvellDriver.frames[1] !== undefined', 600);
-    const d = await page.evaluate(() => ({intervals: zarvellDriver.intervals[1], costs: zarvellDriver.costs[1],
-                                          frames: zarvellDriver.frames[1]}));
-    return {frames: d.frames, cost: median(d.costs), costP99: percentile(d.costs, 0.99),
-            interval: median(d.intervals), intervalP99: percentile(d.intervals, 0.99)};
-  } finally {
-    await page.close();
-  }
+// The page is loaded afresh for each run, in the one tab the browser has: a
+// tab opened or closed beside it could take its focus, and without the focus
+// the game waits in its pause.
+async function playLevelOne(page, cdp, url, recorded, slowdown) {
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  await page.goto(url);
+  await until(page, 'window.Module && Module.zarvell && Module.zarvell.presents >= 3', 120);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: slowdown});
+  await page.evaluate(recordFrames);
+  await page.keyboard.down('Enter');
+  await until(page, 'Module.HEAP32[Module._mode >> 2] !== 2', 60);
+  await page.keyboard.up('Enter');
+  // On the real clock a frame that comes too late is caught up by the game,
+  // as on the desktop, and the recorded keys then fall on other frames: the
+  // run leaves the recording and need not end. The figures stop at the
+  // recording's length either way.
+  await until(page, `zarvellDriver.frames[1] !== undefined || zarvellDriver.frame >= ${recorded}`, 600);
+  const d = await page.evaluate(() => ({intervals: zarvellDriver.intervals[1], costs: zarvellDriver.costs[1],
+                                        frames: zarvellDriver.frames[1]}));
+  if (d.frames === undefined) d.frames = `${recorded} (then left the recording: a late frame caught up)`;
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+  return {frames: d.frames, cost: median(d.costs), costP99: percentile(d.costs, 0.99),
+          interval: median(d.intervals), intervalP99: percentile(d.intervals, 0.99)};
 }
 
 // The desktop's level one: frame_work's first line.
@@ -97,17 +98,12 @@ function nativeLevelOne() {
   return {frames: Number(m[1]), cost: Number(m[2]), costP99: Number(m[3])};
 }
 
-// From the page's opening to its first title frame, in a fresh page of the same browser.
-async function loadTime(browser, url) {
-  const page = await browser.newPage();
-  try {
-    const start = Date.now();
-    await page.goto(url);
-    await until(page, 'window.Module && Module.zarvell && Module.zarvell.presents >= 1', 120);
-    return Date.now() - start;
-  } finally {
-    await page.close();
-  }
+// From the page's opening to its first title frame.
+async function loadTime(page, url) {
+  const start = Date.now();
+  await page.goto(url);
+  await until(page, 'window.Module && Module.zarvell && Module.zarvell.presents >= 1', 120);
+  return Date.now() - start;
 }
 
 const ms = (value, digits = 2) => value.toFixed(digits).padStart(6) + ' ms';
@@ -122,23 +118,27 @@ async function main() {
   try {
     console.log('Chromium ' + (await browser.version()).replace(/^[^/]*\//, '') + ' headless; load average ' +
                 os.loadavg().map(l => l.toFixed(1)).join(' '));
-    const first = await loadTime(browser, url), again = await loadTime(browser, url);
+    const [page] = await browser.pages();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+    await page.evaluateOnNewDocument(installDriver, data);
+    const first = await loadTime(page, url), again = await loadTime(page, url);
     console.log(`Load to the first title frame: first visit ${first} ms, second visit ${again} ms`);
     console.log('Level one, frame cost median (p99) and frame interval median (p99):');
     for (let round = 1; round <= rounds; round++) {
-      const page = await playLevelOne(browser, url, data, 1);
+      const full = await playLevelOne(page, cdp, url, data.keys[1].length, 1);
       const native = nativeLevelOne();
-      const ratio = page.cost / native.cost;
+      const ratio = full.cost / native.cost;
       ratios.push(ratio);
-      p99s[1].push(page.intervalP99);
+      p99s[1].push(full.intervalP99);
       console.log(`  round ${round}: desktop cost ${ms(native.cost)} (${ms(native.costP99)}); ` +
-                  `page cost ${ms(page.cost)} (${ms(page.costP99)}), ${ratio.toFixed(2)}x the desktop; ` +
-                  `interval ${ms(page.interval, 1)} (${ms(page.intervalP99, 1)}); ${page.frames} frames ` +
+                  `page cost ${ms(full.cost)} (${ms(full.costP99)}), ${ratio.toFixed(2)}x the desktop; ` +
+                  `interval ${ms(full.interval, 1)} (${ms(full.intervalP99, 1)}); frames ${full.frames} ` +
                   `(desktop ${native.frames})`);
-      const slow = await playLevelOne(browser, url, data, 4);
+      const slow = await playLevelOne(page, cdp, url, data.keys[1].length, 4);
       p99s[4].push(slow.intervalP99);
       console.log(`           page slowed 4x: cost ${ms(slow.cost)} (${ms(slow.costP99)}); ` +
-                  `interval ${ms(slow.interval, 1)} (${ms(slow.intervalP99, 1)}); ${slow.frames} frames`);
+                  `interval ${ms(slow.interval, 1)} (${ms(slow.intervalP99, 1)}); frames ${slow.frames}`);
     }
     console.log(`Over ${rounds} rounds: page/desktop frame cost ${median(ratios).toFixed(2)}x (median; ` +
                 `${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x); frame interval p99 ` +
