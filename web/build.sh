@@ -16,7 +16,7 @@ cd "$root"
 version=$(sed -n 's/^project(zarvell2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # The game's own SDL 1.2 headers (the layout its web files implement), before
 # emscripten's, whose SDL is a later one drawn through the canvas.
-flags=(-std=c++20 -O2 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
+flags=(-std=c++20 -O2 -msimd128 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
 [ -e /usr/include/stb/stb_image.h ] || { echo "web/build.sh: needs libstb-dev (./setup.sh --web)" >&2; exit 1; }
 mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
@@ -43,6 +43,11 @@ fresh() {
   # shellcheck disable=SC2086
   [ -z "$(find $inputs -newer "$object" 2>/dev/null)" ]
 }
+# Objects compiled with other flags are compiled again.
+if [ "$(cat "$objects/flags" 2>/dev/null)" != "${flags[*]}" ]; then
+  rm -f "$objects"/*.o "$objects"/*.o.d
+  printf '%s' "${flags[*]}" >"$objects/flags"
+fi
 jobs=${ZARVELL2_WEB_JOBS:-2}
 objs=()
 running=0
@@ -67,15 +72,31 @@ done
 # at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
 # The WebAssembly is then optimized at -O2 by binaryen's wasm-opt, as an -O2
 # link would: less than half the size, and faster.
-em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
+#
+# ASYNCIFY makes every function that may be on the stack during a sleep able to
+# unwind and rewind it, at a cost on every call it makes. Left to itself it
+# takes every call through a pointer for one that may sleep, and so
+# instruments nearly all of the game, the drawing included. The game sleeps
+# only through zve_Delay, a pointer: the functions below are every one on the
+# way from main to it (through zve_Delay, the demo's delays and restartLevel),
+# and only these, with what calls the sleep directly, unwind. A function that
+# comes to call zve_Delay, or one of these, must be added here: without it the
+# browser test's run stops at the first sleep it reaches. (Intro() may be
+# inlined into MainLoop(); it stays listed for a build where it is not.)
+sleepers='"main","MainLoop()","Level()","Intro()","RestartCurrentLevel()","LoadLevel(int)","LoadLevelOne()","LoadLevelTwo()"'
+sleepers+=',"LoadLevelThree()","LoadLevelFrom(LevelDescription const&)","LoadLevelEnd()"'
+sleepers+=',"(anonymous namespace)::RecordDelay(unsigned int)","(anonymous namespace)::PlayDelay(unsigned int)"'
+em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
+  -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
   --js-library web/zarvell2_lib.js \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
-# The one warning expected: the page's audio calls the game's callback through the function table.
-grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >&2 || true
+# The warnings expected: the page's audio calls the game's callback through
+# the function table; Intro() inlined.
+grep -v -e "depends on internal symbol '\$getWasmTableEntry'" -e "non-existing function name: Intro()" "$objects/link.log" >&2 || true
 # Every SDL call must come from the game's own layer: one that emscripten's
 # SDL answered instead would take structures of another layout.
 borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')
@@ -83,7 +104,7 @@ if [ -n "$borrowed" ]; then
   echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
   exit 1
 fi
-wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
+wasm-opt -O2 --enable-simd "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
 cp web/index.html "$out/index.html"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"

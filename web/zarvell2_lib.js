@@ -172,9 +172,15 @@ mergeInto(LibraryManager.library, {
       canvas.width = w;
       canvas.height = h;
       ZV.context = canvas.getContext('2d', {willReadFrequently: true});
-      ZV.image = ZV.context.createImageData(w, h);
     }
-    ZV.image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    // The picture goes to the canvas straight from the game's memory, with
+    // no copy of its own: the image is a view of the frame's bytes, made
+    // again only when the memory has grown (which replaces its buffer).
+    if (!ZV.image || ZV.image.data.buffer !== HEAPU8.buffer || ZV.imageAt !== rgba || ZV.image.width !== w ||
+        ZV.image.height !== h) {
+      ZV.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+      ZV.imageAt = rgba;
+    }
     ZV.context.putImageData(ZV.image, 0, 0);
     ZV.presents++;
     if (Module['onFrameShown']) Module['onFrameShown'](ZV.presents);

@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "engine/web_browser.h"
 
@@ -95,6 +98,13 @@ inline void WritePixel(Uint8* p, int bytes, Uint32 value)
     }
 }
 
+// A channel of 8 - loss bits widened to 8 as SDL 1.2 does it: its top bits
+// repeated in the low ones, so that the channel's largest value gives 255.
+inline Uint8 Widen(Uint32 t, Uint8 loss)
+{
+    return (Uint8)(loss * 2 <= 8 ? t << loss | t >> (8 - loss * 2) : t << loss);
+}
+
 // The 8-bit channels of a pixel value, as SDL_GetRGBA reads them.
 inline void Channels(const SDL_PixelFormat* f, Uint32 v, Uint8& r, Uint8& g, Uint8& b, Uint8& a)
 {
@@ -103,15 +113,11 @@ inline void Channels(const SDL_PixelFormat* f, Uint32 v, Uint8& r, Uint8& g, Uin
         r = c.r, g = c.g, b = c.b, a = SDL_ALPHA_OPAQUE;
         return;
     }
-    Uint32 t = (v & f->Rmask) >> f->Rshift;
-    r = (t << f->Rloss) | (t >> (8 - f->Rloss));
-    t = (v & f->Gmask) >> f->Gshift;
-    g = (t << f->Gloss) | (t >> (8 - f->Gloss));
-    t = (v & f->Bmask) >> f->Bshift;
-    b = (t << f->Bloss) | (t >> (8 - f->Bloss));
+    r = Widen((v & f->Rmask) >> f->Rshift, f->Rloss);
+    g = Widen((v & f->Gmask) >> f->Gshift, f->Gloss);
+    b = Widen((v & f->Bmask) >> f->Bshift, f->Bloss);
     if (f->Amask) {
-        t = (v & f->Amask) >> f->Ashift;
-        a = (t << f->Aloss) | (t >> (8 - f->Aloss));
+        a = Widen((v & f->Amask) >> f->Ashift, f->Aloss);
     } else {
         a = SDL_ALPHA_OPAQUE;
     }
@@ -151,6 +157,25 @@ inline Uint8 Blend(Uint8 s, Uint8 d, Uint8 alpha)
     return (Uint8)((((int)s - d) * alpha >> 8) + d);
 }
 
+// One row of a keyed blit between surfaces of the same format: w pixels of
+// the given size copied, except those equal to the key (alpha aside).
+void KeyedRow(const Uint8* s, Uint8* d, int w, int bytes, Uint32 key, Uint32 amask)
+{
+    if (bytes == 3 && amask == 0) {
+        // The display's own format: the game's pictures are drawn this way.
+        for (int x = 0; x < w; x++, s += 3, d += 3) {
+            if ((Uint32)(s[0] | s[1] << 8 | s[2] << 16) != key)
+                d[0] = s[0], d[1] = s[1], d[2] = s[2];
+        }
+        return;
+    }
+    for (int x = 0; x < w; x++, s += bytes, d += bytes) {
+        Uint32 v = ReadPixel(s, bytes);
+        if (amask ? (v & ~amask) != (key & ~amask) : v != key)
+            WritePixel(d, bytes, v);
+    }
+}
+
 // Copies w x h pixels with SDL 1.2's rules: a key-coloured source pixel is
 // skipped when the source has its colour key set; with SDL_SRCALPHA and a
 // per-surface alpha below 255, or an alpha channel, the source blends.
@@ -162,12 +187,18 @@ void LowerBlit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int d
     const bool keyed = (src->flags & SDL_SRCCOLORKEY) != 0;
     const Uint32 key = sf->colorkey;
     const bool blended = (src->flags & SDL_SRCALPHA) && (sf->alpha != SDL_ALPHA_OPAQUE || sf->Amask);
-    const bool plain = !keyed && !blended && SameFormat(sf, df);
+    const bool same = !blended && SameFormat(sf, df);
     for (int y = 0; y < h; y++) {
         const Uint8* s = (const Uint8*)src->pixels + (sy + y) * src->pitch + sx * sb;
         Uint8* d = (Uint8*)dst->pixels + (dy + y) * dst->pitch + dx * db;
-        if (plain) {
+        if (same && !keyed) {
             memcpy(d, s, (size_t)w * sb);
+            continue;
+        }
+        if (same) {
+            // Between surfaces of one format a pixel's value needs no
+            // conversion: each pixel is copied as it is unless it is the key.
+            KeyedRow(s, d, w, sb, key, sf->Amask);
             continue;
         }
         for (int x = 0; x < w; x++, s += sb, d += db) {
@@ -225,13 +256,32 @@ SDL_Surface* NewSurface(Uint32 flags, int w, int h, SDL_PixelFormat* format)
     return s;
 }
 
+// One row of the display at 24 bits (blue, green, red in memory) as the
+// canvas takes it (red, green, blue, opaque): the flip's work on every frame.
+void BgrRowToRgba(const Uint8* p, Uint8* out, int w)
+{
+    int x = 0;
+#ifdef __wasm_simd128__
+    // Four pixels at a time: 12 bytes in, 16 out. Each load reads 16 bytes,
+    // so it stops while 4 bytes of the row are still beyond the four pixels.
+    const v128_t order = wasm_i8x16_make(2, 1, 0, 16, 5, 4, 3, 16, 8, 7, 6, 16, 11, 10, 9, 16);
+    const v128_t opaque = wasm_i32x4_splat((int)0xFF000000);
+    for (; x * 3 + 16 <= w * 3; x += 4, p += 12, out += 16)
+        wasm_v128_store(out, wasm_v128_or(wasm_i8x16_swizzle(wasm_v128_load(p), order), opaque));
+#endif
+    for (; x < w; x++, p += 3, out += 4)
+        out[0] = p[2], out[1] = p[1], out[2] = p[0], out[3] = 255;
+}
+
 }  // namespace
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     if (display != NULL) {
-        SDL_FreeSurface(display);
+        // SDL_FreeSurface leaves the display alone: let go of it first.
+        SDL_Surface* old = display;
         display = NULL;
+        SDL_FreeSurface(old);
     }
     free(shown);
     shown = (Uint8*)malloc((size_t)width * height * 4);
@@ -258,6 +308,12 @@ int SDL_Flip(SDL_Surface* screen)
     const SDL_PixelFormat* f = screen->format;
     const int bytes = f->BytesPerPixel;
     Uint8* out = shown;
+    if (bytes == 3 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF) {
+        for (int y = 0; y < screen->h; y++)
+            BgrRowToRgba((const Uint8*)screen->pixels + y * screen->pitch, out + (size_t)y * screen->w * 4, screen->w);
+        zvweb_present(shown, screen->w, screen->h);
+        return 0;
+    }
     for (int y = 0; y < screen->h; y++) {
         const Uint8* p = (const Uint8*)screen->pixels + y * screen->pitch;
         for (int x = 0; x < screen->w; x++, p += bytes, out += 4) {

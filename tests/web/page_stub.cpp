@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "engine/web_browser.h"
+#include "page_stub.h"
 #include "sound/web_sound.h"
+
+PresentedFrame presented;
 
 static char lastError[512];
 
@@ -24,7 +27,14 @@ char* SDL_GetError(void)
     return lastError;
 }
 
-void zvweb_present(const Uint8*, int, int) {}
+void zvweb_present(const Uint8* rgba, int w, int h)
+{
+    presented.rgba = rgba;
+    presented.w = w;
+    presented.h = h;
+    presented.count++;
+}
+
 void zvweb_show_pointer(int) {}
 
 int zvweb_open_audio(int, int, int, void (*)(void*, Uint8*, int), void*, Uint8*)

@@ -1,4 +1,4 @@
-// The browser's SDL layer built natively: surfaces too wide for SDL 1.2 to describe, and damaged WAV files.
+// The browser's SDL layer built natively: surfaces too wide for SDL 1.2 to describe, the frame the page gets, keyed blits, damaged WAV files.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "page_stub.h"
 
 namespace {
 
@@ -46,6 +48,146 @@ TEST(WebSurfaces, ARowLongerThanSdlCanSayIsRefusedAndEveryOtherBlitsWhole)
                                 (size_t)(c.w - 1) * dst->format->BytesPerPixel;
             EXPECT_EQ(last[0], 0x5A) << "the blit did not reach the last pixel";
         }
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(dst);
+    }
+}
+
+Uint32 PixelAt(const SDL_Surface* s, int x, int y)
+{
+    const Uint8* p = (const Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+    case 2: return p[0] | p[1] << 8;
+    case 3: return p[0] | p[1] << 8 | p[2] << 16;
+    default: return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24;
+    }
+}
+
+void SetPixel(SDL_Surface* s, int x, int y, Uint32 v)
+{
+    Uint8* p = (Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+    for (int i = 0; i < s->format->BytesPerPixel; i++)
+        p[i] = (Uint8)(v >> (8 * i));
+}
+
+// A pixel value that differs from its neighbours in every channel.
+Uint32 Scramble(int x, int y, Uint32 mask)
+{
+    return (Uint32)((x + 1) * 2654435761u ^ (y + 7) * 40503u * 977u) & mask;
+}
+
+// An 8-bit channel widened as SDL 1.2 does: its bits repeated into the low ones.
+Uint8 Widen(Uint32 value, int shift, int bits)
+{
+    Uint32 t = (value >> shift) & ((1u << bits) - 1);
+    return (Uint8)(t << (8 - bits) | t >> (2 * bits - 8));
+}
+
+struct FlipCase
+{
+    int w, h, bits;
+};
+
+// The page gets the display in its own order (R, G, B, opaque) whatever the
+// display's depth: the 24-bit display takes a path of its own, whose rows are
+// done several pixels at a time, with the pixels left at a row's end one by one.
+TEST(WebFlip, ThePageGetsEveryPixelInItsOwnOrder)
+{
+    const FlipCase cases[] = {
+        {640, 480, 24}, {7, 3, 24}, {5, 2, 24}, {1, 1, 24}, {9, 4, 32}, {6, 3, 16},
+    };
+    for (const FlipCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + "x" + std::to_string(c.bits));
+        SDL_Surface* screen = SDL_SetVideoMode(c.w, c.h, c.bits, 0);
+        ASSERT_NE(screen, nullptr) << SDL_GetError();
+        const Uint32 mask = c.bits == 16 ? 0xFFFF : 0xFFFFFF;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++)
+                SetPixel(screen, x, y, Scramble(x, y, mask));
+        const int before = presented.count;
+        ASSERT_EQ(SDL_Flip(screen), 0);
+        ASSERT_EQ(presented.count, before + 1);
+        ASSERT_EQ(presented.w, c.w);
+        ASSERT_EQ(presented.h, c.h);
+        int wrong = 0;
+        for (int y = 0; y < c.h; y++) {
+            for (int x = 0; x < c.w; x++) {
+                const Uint32 v = Scramble(x, y, mask);
+                const Uint8 want[4] = {
+                    c.bits == 16 ? Widen(v, 11, 5) : (Uint8)(v >> 16),
+                    c.bits == 16 ? Widen(v, 5, 6) : (Uint8)(v >> 8),
+                    c.bits == 16 ? Widen(v, 0, 5) : (Uint8)v,
+                    255,
+                };
+                const Uint8* got = presented.rgba + ((size_t)y * c.w + x) * 4;
+                if (memcmp(got, want, 4) != 0 && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << (int)got[0] << " " << (int)got[1] << " "
+                                  << (int)got[2] << " " << (int)got[3] << ", not " << (int)want[0] << " "
+                                  << (int)want[1] << " " << (int)want[2] << " 255";
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+struct KeyCase
+{
+    const char* what;
+    int bits;
+    Uint32 r, g, b, a;
+};
+
+// A picture with its colour key drawn onto a surface of its own format, as
+// the game draws its pictures onto the display: every pixel but the key's is
+// copied as it is (with an alpha channel, the key's colour at any alpha is
+// the key), and nothing outside the destination rectangle changes.
+TEST(WebBlit, AKeyedPictureCopiesEveryPixelButTheKey)
+{
+    const KeyCase cases[] = {
+        {"24 bits, the display's format", 24, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"32 bits", 32, 0xFF0000, 0xFF00, 0xFF, 0},
+        {"16 bits", 16, 0xF800, 0x07E0, 0x001F, 0},
+        {"32 bits with alpha, drawn opaque", 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+    };
+    const int w = 9, h = 4, dw = 13, dh = 7, at = 2;
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* src = SDL_CreateRGBSurface(0, w, h, c.bits, c.r, c.g, c.b, c.a);
+        SDL_Surface* dst = SDL_CreateRGBSurface(0, dw, dh, c.bits, c.r, c.g, c.b, c.a);
+        ASSERT_NE(src, nullptr);
+        ASSERT_NE(dst, nullptr);
+        const Uint32 colour = c.r | c.g | c.b, all = colour | c.a;
+        const Uint32 key = 0x123456 & colour;
+        for (int y = 0; y < dh; y++)
+            for (int x = 0; x < dw; x++)
+                SetPixel(dst, x, y, Scramble(x, y + 50, all));
+        // Every third pixel is the key's colour, its alpha (if any) varying;
+        // some others differ from it only in red's top bit, and are drawn.
+        const Uint32 nearKey = key ^ (c.r & ~(c.r >> 1));
+        auto picture = [&](int x, int y) {
+            return (x + y) % 3 == 0                 ? key | (Scramble(x, y, all) & c.a)
+                   : (x + y) % 3 == 1 && x % 2 == 0 ? nearKey
+                                                    : Scramble(x, y, all);
+        };
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                SetPixel(src, x, y, picture(x, y));
+        SDL_SetAlpha(src, 0, 255);
+        SDL_SetColorKey(src, SDL_SRCCOLORKEY, key);
+        SDL_Rect to = {at, at, 0, 0};
+        ASSERT_EQ(SDL_BlitSurface(src, NULL, dst, &to), 0);
+        int wrong = 0;
+        for (int y = 0; y < dh; y++) {
+            for (int x = 0; x < dw; x++) {
+                const bool inside = x >= at && x < at + w && y >= at && y < at + h;
+                const bool keyed = inside && (x - at + y - at) % 3 == 0;
+                const Uint32 want = inside && !keyed ? picture(x - at, y - at) : Scramble(x, y + 50, all);
+                if (PixelAt(dst, x, y) != want && wrong++ < 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << PixelAt(dst, x, y) << ", not "
+                                  << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
         SDL_FreeSurface(src);
         SDL_FreeSurface(dst);
     }

@@ -147,9 +147,14 @@ async function main() {
     check(problems.length === 0, 'no errors in the console' + (problems.length ? ':\n  ' + problems.join('\n  ') : ''));
 
     // What a player sees when the game cannot start: a message, never a blank canvas.
-    for (const [what, address, prepare] of [
-      ['without its data file', url + 'missing-data/', () => {}],
-      ['in a browser without WebAssembly', url, () => { delete window.WebAssembly; }],
+    for (const [what, address, prepare, says] of [
+      ['without its data file', url + 'missing-data/', () => {}, /zarvell2\.data/],
+      ['in a browser without WebAssembly', url, () => { delete window.WebAssembly; }, /no WebAssembly/],
+      // As an older browser: it knows WebAssembly but none of its SIMD instructions.
+      ['in a browser without WebAssembly SIMD', url, () => {
+        const validate = WebAssembly.validate;
+        WebAssembly.validate = bytes => !new Uint8Array(bytes).includes(0xfd) && validate(bytes);
+      }, /lacks SIMD/],
     ]) {
       const broken = await browser.newPage();
       await broken.evaluateOnNewDocument(prepare);
@@ -159,7 +164,7 @@ async function main() {
               /could not|cannot|stopped/.test(document.getElementById('message-text').textContent),
         {timeout: 60000, polling: 50}).then(() => true, () => false);
       const said = await broken.evaluate(() => document.getElementById('message-text').textContent);
-      check(told, `${what}, the page says: "${said}"`);
+      check(told && says.test(said), `${what}, the page says: "${said}"`);
       await broken.close();
     }
   } finally {

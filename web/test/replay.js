@@ -99,7 +99,8 @@ function installDriver(data) {
     if (d.prevMode === MODE_LEVEL && mode !== MODE_PAUSE) {
       // The frame just shown was frame d.frame of level play (a frame that
       // went into the pause as it began, when the player had left, was not).
-      const want = data.hashes && data.hashes[d.level][d.frame];
+      // Without hashes (the figures) no frame is hashed: hashing costs more than the frame.
+      const want = data.hashes ? data.hashes[d.level][d.frame] : undefined;
       if (want !== undefined) {
         d.checked[d.level]++;
         if (hash() !== want) d.differing[d.level].push(d.frame);
