@@ -172,10 +172,10 @@ void LeaveOnEscape()
 // The game's state at the end of a frame is not the one the demo checked there.
 [[noreturn]] void StateAstray()
 {
-    const char* what = "ended the frame in another state than the demo holds";
+    const char* what = "the game ended the frame in another state than the demo holds";
     if (zve_demoAstray != NULL)
         zve_demoAstray(framesMarked, what);
-    fprintf(stderr, "zarvell2: demo %s: at frame %ld the game %s: it was recorded by another version of the game, or "
+    fprintf(stderr, "zarvell2: demo %s: at frame %ld %s: it was recorded by another version of the game, or "
                     "the file was changed\n", demoPath, framesMarked, what);
     exit(2);
 }

@@ -101,8 +101,9 @@ bool Finished(int i)
     _Exit(status);
 }
 
-void Astray(long frame, const char* what)
+[[noreturn]] void Astray(long frame, const char* what)
 {
+    fprintf(stderr, "zarvell2: demo %s: astray at frame %ld: %s\n", demoFile, frame, what);
     Report(VERIFY_ASTRAY, "astray", frame, what);
 }
 
@@ -114,8 +115,7 @@ void Ended()
     long long now[ZVE_DEMO_STATE_VALUES];
     int values = DemoStateValues(now);
     if (recorded.values != values || memcmp(recorded.value, now, sizeof(long long) * values) != 0)
-        Report(VERIFY_ASTRAY, "astray", zve_DemoFramesPlayed(),
-               "the replay ended in another state than the demo's end holds");
+        Astray(zve_DemoFramesPlayed(), "the replay ended in another state than the demo's end holds");
     Report(VERIFY_TRUE, "true", 0, NULL);
 }
 

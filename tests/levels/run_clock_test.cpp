@@ -1,0 +1,123 @@
+// The run's clock and the game's speed on the recorded runs: the frames counted are the runs' own, at every speed, paused frames aside.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/keys.h"
+#include "fake_clock.h"
+#include "fixtures.h"
+#include "game/runclock.h"
+#include "game/zarvell2.h"
+#include "globals.h"
+#include "golden.h"
+#include "keys.h"
+#include "keyscript.h"
+#include "levelstart.h"
+
+namespace {
+
+// What the game did with a recorded run's keys, frame by frame.
+struct Played
+{
+    std::vector<std::string> states;   // location and the player's y after each frame of the run
+    long frames = 0;                   // the run clock's count for the level
+    long runFrames = 0;
+    Uint32 elapsed = 0;                // ms of the (fake) clock the run took
+};
+
+// Plays level `number`'s recorded run through the game's frame loop at
+// `speed`, each reading of the clock taking `msPerRead`, pausing with p for
+// `pausedFrames` frames after frame 300 (0: no pause).
+Played PlayRecorded(int number, int speed, Uint32 msPerRead, int pausedFrames)
+{
+    Golden g;
+    EXPECT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, number), g));
+    ResetGame();
+    gameSpeed = speed;
+    FakeClock clock(1000);
+    clock.KeepDelays(false);
+    StartLevelFresh(number, g.seed);
+    WatchDeaths(true);
+    StartRunClock();
+    clock.AdvanceOnRead(msPerRead);
+    Uint32 start = clock.Now();
+    Played p;
+    for (size_t f = 0; f < g.keys.size() && mode == MODE_LEVEL; f++) {
+        HoldKeys(g.keys[f]);
+        if (pausedFrames > 0 && f == 300)
+            HoldKey(SDLK_p);
+        MainLoop();
+        if (mode == MODE_PAUSE) {
+            ReleaseAllKeys();
+            for (int i = 0; i < pausedFrames; i++)
+                MainLoop();
+            HoldKey(SDLK_p);
+            MainLoop();
+            ReleaseAllKeys();
+            EXPECT_EQ(mode, MODE_LEVEL) << "p resumes";
+        }
+        p.states.push_back(std::to_string(location) + "," + std::to_string(player.GetY()));
+    }
+    p.elapsed = clock.Now() - start;
+    p.frames = levelFrames[number - 1];
+    p.runFrames = runFrames;
+    StopWatchingDeaths();
+    ReleaseAllKeys();
+    gameSpeed = FULL_SPEED;
+    EXPECT_EQ(mode, MODE_INTRO) << "level " << number << " at speed " << speed << " was not finished";
+    EXPECT_EQ((long)p.states.size(), (long)g.keys.size());
+    return p;
+}
+
+class RunClock : public ::testing::Test
+{
+protected:
+    void TearDown() override { ResetGame(); }
+};
+
+// Each level's recorded run, timed by the game: its frames as the demo counts
+// them, and their time at 20 ms a frame; a pause adds nothing.
+TEST_F(RunClock, TheRecordedRunsTimeAsTheirDemosCountThem)
+{
+    const struct { int level; const char* time; int paused; } cases[] = {
+        {1, "00:21.56", 0}, {2, "00:34.84", 0}, {3, "00:24.78", 0}, {1, "00:21.56", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", paused " + std::to_string(c.paused));
+        Golden g;
+        ASSERT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, c.level), g));
+        Played p = PlayRecorded(c.level, FULL_SPEED, 0, c.paused);
+        EXPECT_EQ(p.frames, g.frames);
+        EXPECT_EQ(p.runFrames, g.frames);
+        char text[32];
+        FormatRunTime(p.frames, text, sizeof text);
+        EXPECT_STREQ(text, c.time);
+    }
+}
+
+// The same keys at every speed play the same frames, nested ones included
+// when each reading of the clock takes the same share of a frame; only the
+// clock runs longer: a frame lasts 20 ms * 100 / speed.
+TEST_F(RunClock, EverySpeedPlaysTheSameFramesOnlySlower)
+{
+    const Played full = PlayRecorded(1, FULL_SPEED, 0, 0);
+    const Played fullLate = PlayRecorded(1, FULL_SPEED, 1, 0);
+    EXPECT_GT(fullLate.frames, full.frames) << "no frame ran late enough to nest";
+    const struct { int speed; Uint32 msPerRead; const Played& same; } cases[] = {
+        {80, 0, full}, {65, 0, full}, {50, 0, full}, {50, 2, fullLate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.msPerRead) + " ms a reading");
+        Played p = PlayRecorded(1, c.speed, c.msPerRead, 0);
+        EXPECT_EQ(p.frames, c.same.frames);
+        EXPECT_TRUE(p.states == c.same.states) << "the frames differ";
+        if (c.msPerRead == 0) {
+            const Uint32 period = 2000 / c.speed;
+            EXPECT_GE(p.elapsed, p.frames * period) << "frames shorter than " << period << " ms";
+            EXPECT_LE(p.elapsed, p.frames * (period + 2)) << "frames longer than " << period + 2 << " ms";
+        }
+    }
+}
+
+}  // namespace
