@@ -28,13 +28,18 @@ struct Played
 
 // Plays level `number`'s recorded run through the game's frame loop at
 // `speed`, each reading of the clock taking `msPerRead`, pausing with p for
-// `pausedFrames` frames after frame 300 (0: no pause).
-Played PlayRecorded(int number, int speed, Uint32 msPerRead, int pausedFrames)
+// `pausedFrames` frames after frame 300 (0: no pause), for its first `limit`
+// frames (0: all of them, and the level is finished).
+Played PlayRecorded(int number, int speed, Uint32 msPerRead, int pausedFrames, size_t limit = 0)
 {
     Golden g;
     EXPECT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, number), g));
     ResetGame();
     gameSpeed = speed;
+    // Drawn onto one pixel: the pictures are not what is looked at here, and
+    // drawing is the bulk of a frame's work.
+    SDL_Surface* display = zve_screen;
+    zve_screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     FakeClock clock(1000);
     clock.KeepDelays(false);
     StartLevelFresh(number, g.seed);
@@ -43,7 +48,8 @@ Played PlayRecorded(int number, int speed, Uint32 msPerRead, int pausedFrames)
     clock.AdvanceOnRead(msPerRead);
     Uint32 start = clock.Now();
     Played p;
-    for (size_t f = 0; f < g.keys.size() && mode == MODE_LEVEL; f++) {
+    const size_t frames = limit > 0 ? limit : g.keys.size();
+    for (size_t f = 0; f < frames && mode == MODE_LEVEL; f++) {
         HoldKeys(g.keys[f]);
         if (pausedFrames > 0 && f == 300)
             HoldKey(SDLK_p);
@@ -65,8 +71,12 @@ Played PlayRecorded(int number, int speed, Uint32 msPerRead, int pausedFrames)
     StopWatchingDeaths();
     ReleaseAllKeys();
     gameSpeed = FULL_SPEED;
-    EXPECT_EQ(mode, MODE_INTRO) << "level " << number << " at speed " << speed << " was not finished";
-    EXPECT_EQ((long)p.states.size(), (long)g.keys.size());
+    SDL_FreeSurface(zve_screen);
+    zve_screen = display;
+    if (limit == 0) {
+        EXPECT_EQ(mode, MODE_INTRO) << "level " << number << " at speed " << speed << " was not finished";
+        EXPECT_EQ((long)p.states.size(), (long)g.keys.size());
+    }
     return p;
 }
 
@@ -97,19 +107,21 @@ TEST_F(RunClock, TheRecordedRunsTimeAsTheirDemosCountThem)
 }
 
 // The same keys at every speed play the same frames, nested ones included
-// when each reading of the clock takes the same share of a frame; only the
-// clock runs longer: a frame lasts 20 ms * 100 / speed.
+// when each reading of the clock takes the same share of a frame (there the
+// first 300 frames: late frames take the run elsewhere than its keys were
+// meant for); only the clock runs longer: a frame lasts 20 ms * 100 / speed.
 TEST_F(RunClock, EverySpeedPlaysTheSameFramesOnlySlower)
 {
     const Played full = PlayRecorded(1, FULL_SPEED, 0, 0);
-    const Played fullLate = PlayRecorded(1, FULL_SPEED, 1, 0);
-    EXPECT_GT(fullLate.frames, full.frames) << "no frame ran late enough to nest";
-    const struct { int speed; Uint32 msPerRead; const Played& same; } cases[] = {
-        {80, 0, full}, {65, 0, full}, {50, 0, full}, {50, 2, fullLate},
+    const size_t LATE_FRAMES = 300;
+    const Played fullLate = PlayRecorded(1, FULL_SPEED, 1, 0, LATE_FRAMES);
+    EXPECT_GT(fullLate.frames, (long)LATE_FRAMES) << "no frame ran late enough to nest";
+    const struct { int speed; Uint32 msPerRead; size_t limit; const Played& same; } cases[] = {
+        {80, 0, 0, full}, {65, 0, 0, full}, {50, 0, 0, full}, {50, 2, LATE_FRAMES, fullLate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.msPerRead) + " ms a reading");
-        Played p = PlayRecorded(1, c.speed, c.msPerRead, 0);
+        Played p = PlayRecorded(1, c.speed, c.msPerRead, 0, c.limit);
         EXPECT_EQ(p.frames, c.same.frames);
         EXPECT_TRUE(p.states == c.same.states) << "the frames differ";
         if (c.msPerRead == 0) {
