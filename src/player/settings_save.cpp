@@ -1,16 +1,11 @@
 // The settings file's save: the kept lines with the settings' values now, written whole through a temporary file.
 #include "player/settings.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "player/settings_lines.h"
+#include "player/wholefile.h"
 
 static char saveBuffer[SETTINGS_MAX_LINES * (SETTINGS_MAX_LINE + 1) + SETTINGS_ALL_NAMES * 2 * (SETTINGS_MAX_LINE + 1) +
                        512];
@@ -135,92 +130,17 @@ long FormatSettings(const Settings& s, char* out, long room)
     return used;
 }
 
-// Makes the folder that holds `path`, and its parents, as needed.
-static bool MakeFolderOf(const char* path, char* why, size_t room)
-{
-    char folder[4096];
-    snprintf(folder, sizeof folder, "%s", path);
-    char* slash = strrchr(folder, '/');
-    if (slash == NULL || slash == folder)
-        return true;
-    *slash = '\0';
-    for (char* p = folder + 1; *p != '\0'; p++) {
-        if (*p != '/')
-            continue;
-        *p = '\0';
-        if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-            snprintf(why, room, "the folder %s cannot be made (%s)", folder, strerror(errno));
-            return false;
-        }
-        *p = '/';
-    }
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
-        snprintf(why, room, "the folder %s cannot be made (%s)", folder, strerror(errno));
-        return false;
-    }
-    return true;
-}
-
 bool SaveSettingsFile(const char* path, const Settings& s)
 {
     char why[4400];
     long size = FormatSettings(s, saveBuffer, sizeof saveBuffer);
-    char temp[4096 + 16];
-    int fd = -1;
     bool ok = size >= 0;
     if (!ok)
         snprintf(why, sizeof why, "too much to write");
-    ok = ok && MakeFolderOf(path, why, sizeof why);
-    if (ok && snprintf(temp, sizeof temp, "%s.XXXXXX", path) >= (int)sizeof temp) {
-        snprintf(why, sizeof why, "the name is too long");
-        ok = false;
-    }
-    if (ok) {
-        fd = mkstemp(temp);
-        if (fd < 0) {
-            snprintf(why, sizeof why, "%s cannot be made (%s)", temp, strerror(errno));
-            ok = false;
-        }
-    }
-    for (long done = 0; ok && done < size;) {
-        ssize_t n = write(fd, saveBuffer + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            snprintf(why, sizeof why, "it cannot be written (%s)", n < 0 ? strerror(errno) : "nothing written");
-            ok = false;
-        }
-        done += n > 0 ? n : 0;
-    }
-    if (ok && fsync(fd) != 0) {
-        snprintf(why, sizeof why, "it cannot be written to the disk (%s)", strerror(errno));
-        ok = false;
-    }
-    if (fd >= 0 && close(fd) != 0 && ok) {
-        snprintf(why, sizeof why, "it cannot be written (%s)", strerror(errno));
-        ok = false;
-    }
-    if (ok && rename(temp, path) != 0) {
-        snprintf(why, sizeof why, "it cannot take its place (%s)", strerror(errno));
-        ok = false;
-    }
+    ok = ok && MakeFolderOf(path, why, sizeof why) && WriteWhole(path, saveBuffer, size, -1, why, sizeof why);
     if (!ok) {
-        if (fd >= 0)
-            unlink(temp);
         fprintf(stderr, "zarvell2: settings %s: not saved: %s; the game goes on as it is\n", path, why);
         return false;
-    }
-    // The rename itself reaches the disk with its folder.
-    char folder[4096];
-    snprintf(folder, sizeof folder, "%s", path);
-    char* slash = strrchr(folder, '/');
-    if (slash != NULL) {
-        *(slash == folder ? slash + 1 : slash) = '\0';
-        int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
     }
     return true;
 }

@@ -1,0 +1,18 @@
+// One new best kept, for the tests that break saves: in FOLDER, level 1's best becomes FRAMES with the demo RUN.
+#include <cstdio>
+#include <cstdlib>
+
+#include "player/bests.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        fprintf(stderr, "usage: bests_save_probe FOLDER FRAMES RUN\n");
+        return 2;
+    }
+    static Bests bests;
+    ReadBestsFile(argv[1], bests);
+    long old = bests.frames[BESTS_PLAIN][0];
+    bests.frames[BESTS_PLAIN][0] = atol(argv[2]);
+    return SaveBest(argv[1], bests, BESTS_PLAIN, 0, old, argv[3]) ? 0 : 1;
+}

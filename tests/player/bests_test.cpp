@@ -1,0 +1,293 @@
+// The personal bests: what each kind of file gives, and new bests kept whole with their demos, however a save is broken.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "files.h"
+#include "fixtures.h"
+#include "player/bests.h"
+
+namespace {
+
+Bests bests;
+
+// The bests as "name frames" pairs in the file's order, for comparing.
+std::string Figures(const Bests& b)
+{
+    std::string all;
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < BESTS_KINDS; k++)
+            if (b.frames[a][k] != BESTS_NONE)
+                all += std::string(all.empty() ? "" : ", ") + bestNames[a][k] + " " + std::to_string(b.frames[a][k]);
+    return all;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Every text the reader meets, and what it makes of it: the figures taken,
+// or the first thing wrong; a file is taken whole or not at all.
+TEST(BestsText, ReadsWholeFilesOnlyAndSaysWhatIsWrong)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string text;
+        const char* figures;  // what is read, or null when the text is refused
+        const char* why;      // the reason given when refused
+    };
+    const Case cases[] = {
+        {"zarvell2 bests 1\n", "", ""},
+        {"zarvell2 bests 1\nlevel1 = 1105\ngame = 4200\n", "level1 1105, game 4200", ""},
+        {"zarvell2 bests 1\nassisted-game = 9\nlevel3 = 1239\n", "level3 1239, assisted-game 9", ""},
+        {"zarvell2 bests 1\nlevel2 = 10000000\n", "level2 10000000", ""},
+        {"", nullptr, "it is empty"},
+        {"zarvell2 bests 2\nlevel1 = 5\n", nullptr, "not a bests file of this game"},
+        {"# Zarvell 2\nlevel1 = 5\n", nullptr, "not a bests file of this game"},
+        {"\xef\xbb\xbfzarvell2 bests 1\n", nullptr, "not a bests file of this game"},
+        {"zarvell2 bests 1", nullptr, "line 1: it ends before the line does"},
+        {"zarvell2 bests 1\nlevel1 = 1105", nullptr, "line 2: it ends before the line does"},
+        {"zarvell2 bests 1\nlevel4 = 1105\n", nullptr, "line 2: no best is called 'level4'"},
+        {"zarvell2 bests 1\nlevel1 = 1105\nlevel1 = 1100\n", nullptr, "line 3: level1 is given twice"},
+        {"zarvell2 bests 1\nlevel1 = 0\n", nullptr, "line 2: level1 is not a number of frames from 1 to 10000000"},
+        {"zarvell2 bests 1\nlevel1 = 0110\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = 10000001\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = 99999999999999999999\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = -5\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = 12 \n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = 12\r\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1=12\n", nullptr, "line 2: not \"name = frames\""},
+        {"zarvell2 bests 1\n\n", nullptr, "line 2: not \"name = frames\""},
+        {"zarvell2 bests 1\nlevel1 =\n", nullptr, "line 2: not \"name = frames\""},
+        {"zarvell2 bests 1\n = 12\n", nullptr, "line 2: no best is called ''"},
+        {"zarvell2 bests 1\nlevel1 = 12\nlevel2 = 1\0\n"s, nullptr, "line 3: level2 is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string& text = c.text;
+        char why[200] = "";
+        bool read = ReadBestsText((const Uint8*)text.data(), text.size(), bests, why, sizeof why);
+        if (c.figures == nullptr) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(std::string(why).rfind(c.why, 0), 0u) << why;
+            EXPECT_EQ(Figures(bests), "") << "a refused file gives no bests";
+        } else {
+            EXPECT_TRUE(read) << why;
+            EXPECT_EQ(Figures(bests), c.figures);
+            // What the game writes for them reads back the same.
+            char saved[BESTS_MAX_BYTES];
+            long n = FormatBests(bests, saved, sizeof saved);
+            ASSERT_GT(n, 0);
+            Bests again;
+            EXPECT_TRUE(ReadBestsText((const Uint8*)saved, (size_t)n, again, why, sizeof why)) << why;
+            EXPECT_EQ(Figures(again), c.figures);
+        }
+    }
+}
+
+// The file where it is: a file that cannot be used is named in one line and
+// left as it is; no file at all is no bests and nothing said.
+TEST(BestsFile, AFileThatCannotBeUsedIsNamedOnceAndLeftAlone)
+{
+    ScratchFolder folder;
+    const std::string path = folder.Path() + "/bests";
+    struct Case
+    {
+        const char* name;
+        void (*make)(const std::string& path);
+        int result;
+        const char* said;  // after "zarvell2: bests PATH: "; empty for nothing said
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, BESTS_MISSING, ""},
+        {"good", [](const std::string& p) { WriteText(p, "zarvell2 bests 1\nlevel1 = 1105\n"); }, BESTS_READ, ""},
+        {"foreign", [](const std::string& p) { WriteText(p, "<html>\n"); }, BESTS_LEFT_ASIDE,
+         "not a bests file of this game (its first line is not \"zarvell2 bests 1\")"},
+        {"damaged", [](const std::string& p) { WriteText(p, "zarvell2 bests 1\nlevel1 = 11"); }, BESTS_LEFT_ASIDE,
+         "line 2: it ends before the line does"},
+        {"too large",
+         [](const std::string& p) { WriteText(p, "zarvell2 bests 1\n" + std::string(BESTS_MAX_BYTES, '#')); },
+         BESTS_LEFT_ASIDE, "it is larger than a bests file can be (4096 bytes)"},
+        {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0755); }, BESTS_LEFT_ASIDE,
+         "it is not a regular file"},
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, BESTS_LEFT_ASIDE,
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        c.make(path);
+        std::string before = Exists(path) && std::filesystem::is_regular_file(path) ? ReadFile(path) : "";
+        ::testing::internal::CaptureStderr();
+        int result = ReadBestsFile(folder.Path().c_str(), bests);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        std::string expected = "zarvell2: bests " + path + ": " + c.said + "; it is left as it is until a new best\n";
+        EXPECT_EQ(said, c.said[0] == '\0' ? "" : expected);
+        if (result != BESTS_READ) {
+            EXPECT_EQ(Figures(bests), "");
+        }
+        if (std::filesystem::is_regular_file(path)) {
+            EXPECT_EQ(ReadFile(path), before) << "reading never changes the file";
+        }
+    }
+}
+
+// New bests: the demo kept under its best's name, the file naming it, the
+// demo of the best it beat removed; a damaged file gives way to a new best.
+TEST(BestsSave, KeepsEachBestWithItsRunsDemoAndDropsTheOneItBeat)
+{
+    ScratchFolder folder;
+    const std::string bestsFolder = folder.Path() + "/data/zarvell2";
+    WriteText(folder.Path() + "/run-a.demo", "first run");
+    WriteText(folder.Path() + "/run-b.demo", "second, faster run");
+    WriteText(bestsFolder + "/bests", "damaged");
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), bests), BESTS_LEFT_ASIDE);
+    ::testing::internal::GetCapturedStderr();
+    bests.frames[BESTS_PLAIN][0] = 1200;
+    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, BESTS_NONE, (folder.Path() + "/run-a.demo").c_str()));
+    bests.frames[BESTS_ASSISTED][BEST_GAME] = 5000;
+    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_ASSISTED, BEST_GAME, BESTS_NONE,
+                         (folder.Path() + "/run-a.demo").c_str()));
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1200\nassisted-game = 5000\n");
+    EXPECT_EQ(ReadFile(bestsFolder + "/level1-1200.demo"), "first run");
+    EXPECT_EQ(ReadFile(bestsFolder + "/assisted-game-5000.demo"), "first run");
+
+    bests.frames[BESTS_PLAIN][0] = 1150;
+    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1200, (folder.Path() + "/run-b.demo").c_str()));
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
+    EXPECT_EQ(ReadFile(bestsFolder + "/level1-1150.demo"), "second, faster run");
+    EXPECT_FALSE(Exists(bestsFolder + "/level1-1200.demo"));
+    EXPECT_TRUE(Exists(bestsFolder + "/assisted-game-5000.demo"));
+
+    // A run's demo that cannot be read: one line, and the best before stands.
+    bests.frames[BESTS_PLAIN][0] = 1000;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1150, (folder.Path() + "/gone.demo").c_str()));
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("zarvell2: bests " + bestsFolder + "/bests: the new best of level1 is not kept: the run's "
+                         "demo " + folder.Path() + "/gone.demo cannot be read (No such file or directory)", 0), 0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
+    EXPECT_TRUE(Exists(bestsFolder + "/level1-1150.demo"));
+}
+
+TEST(BestsSave, TheFolderFollowsXdgDataHomeThenHome)
+{
+    struct Case
+    {
+        const char* dataHome;  // null: unset
+        const char* home;
+        const char* folder;    // empty: none
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/p", "/x/data/zarvell2"},
+        {"relative/data", "/home/p", "/home/p/.local/share/zarvell2"},
+        {"", "/home/p", "/home/p/.local/share/zarvell2"},
+        {nullptr, "/home/p", "/home/p/.local/share/zarvell2"},
+        {nullptr, nullptr, ""},
+    };
+    std::string savedData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    bool hadData = getenv("XDG_DATA_HOME") != nullptr, hadHome = getenv("HOME") != nullptr;
+    for (const Case& c : cases) {
+        c.dataHome ? setenv("XDG_DATA_HOME", c.dataHome, 1) : unsetenv("XDG_DATA_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        char folder[4096];
+        EXPECT_EQ(BestsFolder(folder, sizeof folder), c.folder[0] != '\0');
+        EXPECT_STREQ(folder, c.folder);
+    }
+    hadData ? setenv("XDG_DATA_HOME", savedData.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    hadHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+// A new best's save broken at each of its steps in turn, by SIGKILL, then by
+// a full disk: the file is always the old one or the new one, whole, and the
+// demo it names is there, whole.
+class BrokenBestSaves : public ::testing::Test
+{
+protected:
+    ScratchFolder folder;
+    const std::string OLD = "zarvell2 bests 1\nlevel1 = 1200\ngame = 4500\n";
+    const std::string NEW = "zarvell2 bests 1\nlevel1 = 1100\ngame = 4500\n";
+    const std::string OLD_RUN = "the old run's demo";
+    const std::string NEW_RUN = std::string(200000, 'n') + "the new run's demo";
+
+    ChildEnd Save(const std::string& fault)
+    {
+        std::filesystem::remove_all(folder.Path() + "/bests");
+        std::filesystem::create_directories(folder.Path() + "/bests");
+        WriteText(folder.Path() + "/bests/bests", OLD);
+        WriteText(folder.Path() + "/bests/level1-1200.demo", OLD_RUN);
+        WriteText(folder.Path() + "/run.demo", NEW_RUN);
+        Child probe(BESTS_PROBE, {folder.Path() + "/bests", "1100", folder.Path() + "/run.demo"},
+                    EnvironmentWith({"LD_PRELOAD=" + std::string(SAVE_FAULTS), fault}), folder.Path(),
+                    folder.Path() + "/out", folder.Path() + "/err");
+        return probe.Wait(60);
+    }
+};
+
+TEST_F(BrokenBestSaves, KilledAtEveryStepTheBestIsTheOldOrTheNewOneWithItsDemo)
+{
+    int killed = 0, leftOld = 0, madeNew = 0;
+    bool finished = false;
+    for (int step = 1; step <= 80 && !finished; step++) {
+        ChildEnd end = Save("ZARVELL2_KILL_AT=" + std::to_string(step));
+        ASSERT_TRUE(end.ended) << "step " << step;
+        std::string now = ReadFile(folder.Path() + "/bests/bests");
+        ASSERT_TRUE(now == OLD || now == NEW) << "killed at step " << step << ", the file holds:\n" << now;
+        if (now == OLD)
+            EXPECT_EQ(ReadFile(folder.Path() + "/bests/level1-1200.demo"), OLD_RUN) << "step " << step;
+        else
+            EXPECT_EQ(ReadFile(folder.Path() + "/bests/level1-1100.demo"), NEW_RUN) << "step " << step;
+        if (end.signal == SIGKILL) {
+            killed++;
+            leftOld += now == OLD;
+            madeNew += now == NEW;
+        } else {
+            EXPECT_EQ(end.status, 0) << ReadFile(folder.Path() + "/err");
+            EXPECT_EQ(now, NEW);
+            EXPECT_FALSE(Exists(folder.Path() + "/bests/level1-1200.demo")) << "the beaten best's demo is removed";
+            finished = true;
+        }
+    }
+    EXPECT_TRUE(finished) << "the save never ran to its end";
+    // Two whole writes (the demo, then the file), each with its temporary
+    // file, writing, flush, close and rename, then the old demo's removal.
+    EXPECT_GE(killed, 11);
+    EXPECT_GE(leftOld, 9) << "kills before the file's rename leave the old best";
+    EXPECT_GE(madeNew, 1) << "a kill after the file's rename leaves the new one";
+}
+
+TEST_F(BrokenBestSaves, OnAFullDiskTheOldBestStandsAndOneLineSaysSo)
+{
+    ChildEnd end = Save("ZARVELL2_DISK_FULL=1");
+    ASSERT_TRUE(end.ended);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(ReadFile(folder.Path() + "/bests/bests"), OLD);
+    EXPECT_EQ(ReadFile(folder.Path() + "/bests/level1-1200.demo"), OLD_RUN);
+    EXPECT_EQ(ReadFile(folder.Path() + "/err"), "zarvell2: bests " + folder.Path() + "/bests/bests: the new best of "
+                                               "level1 is not kept: it cannot be written (No space left on device)\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/bests"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bests", "level1-1200.demo"})) << "no temporary file is left";
+}
+
+}  // namespace
