@@ -4,7 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/keys.h"
+#include "files.h"
+#include "game/bestsplay.h"
+#include "game/replay.h"
+#include "player/bests.h"
 #include "fake_clock.h"
 #include "fixtures.h"
 #include "game/runclock.h"
@@ -130,6 +140,108 @@ TEST_F(RunClock, EverySpeedPlaysTheSameFramesOnlySlower)
             EXPECT_LE(p.elapsed, p.frames * (period + 2)) << "frames longer than " << period + 2 << " ms";
         }
     }
+}
+
+// A session as the game plays one: recorded into the bests' temporary demo,
+// the title, Enter, then level one's recorded keys with `wait` frames of c
+// alone where the player first stands still on a platform (from frame 500 on),
+// until the level's end, and one frame more, at whose start a best is kept.
+// Returns the level's frames on the run's clock.
+long PlaySession(const Golden& g, int wait)
+{
+    ResetGame();
+    FakeClock clock(1000);
+    clock.KeepDelays(false);
+    WatchDeaths(true);
+    zve_demoState = DemoStateValues;
+    zve_RecordDemo(RunDemoPath(), GameVersion(), 0, g.seed);
+    mode = MODE_TITLE;
+    level = 1;
+    HoldKey(SDLK_RETURN);
+    MainLoop();   // the title: Enter
+    ReleaseAllKeys();
+    MainLoop();   // the card and the level's build
+    bool waited = false;
+    for (size_t f = 0; mode == MODE_LEVEL && f < g.keys.size(); f++) {
+        if (!waited && f >= 500 && !falling && !jumping && (g.keys[f] & HOLD_UP) == 0) {
+            for (int w = 0; w < wait; w++) {
+                HoldKeys(HOLD_C);
+                MainLoop();
+            }
+            waited = true;
+        }
+        HoldKeys(g.keys[f]);
+        MainLoop();
+    }
+    EXPECT_EQ(level, 2) << "level one was not finished: mode " << mode << ", location " << location << ", y " << player.GetY();
+    ReleaseAllKeys();
+    MainLoop();   // the best is kept as this frame starts; the card of level two
+    zve_FinishDemo();
+    zve_demoState = NULL;
+    StopWatchingDeaths();
+    return levelFrames[0];
+}
+
+// The game's own runs keep their bests: the first finish of level one is
+// kept with its demo, which --verify proves to that time; a slower run leaves
+// it as it is; a faster one replaces it, and its demo the old one.
+TEST_F(RunClock, ABestIsKeptWithItsDemoASlowerRunLeavesItAFasterOneReplacesIt)
+{
+    char scratch[] = "/tmp/zarvell2-bests-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const char* before = getenv("XDG_DATA_HOME");
+    const std::string saved = before != NULL ? before : "";
+    setenv("XDG_DATA_HOME", scratch, 1);
+    const std::string folder = std::string(scratch) + "/zarvell2";
+    ASSERT_TRUE(StartBests());
+    Golden g;
+    ASSERT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, 1), g));
+
+    // The recorded keys hold c, and c spares the player there: assisted runs.
+    const struct { const char* what; int wait; bool kept; } cases[] = {
+        {"the first finish", 20, true}, {"a slower run", 40, false}, {"a faster run", 0, true},
+    };
+    long best = BESTS_NONE;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        long frames = PlaySession(g, c.wait);
+        ASSERT_GT(frames, 0);
+        if (best != BESTS_NONE) {
+            EXPECT_EQ(frames > best, !c.kept) << frames << " frames against the best's " << best;
+        }
+        const long old = best;
+        if (c.kept)
+            best = frames;
+        Bests b;
+        ASSERT_EQ(ReadBestsFile(folder.c_str(), b), BESTS_READ);
+        EXPECT_EQ(b.frames[BESTS_ASSISTED][0], best);
+        EXPECT_EQ(b.frames[BESTS_PLAIN][0], BESTS_NONE);
+        char demo[4200], oldDemo[4200];
+        BestDemoPath(folder.c_str(), BESTS_ASSISTED, 0, best, demo, sizeof demo);
+        BestDemoPath(folder.c_str(), BESTS_ASSISTED, 0, old, oldDemo, sizeof oldDemo);
+        EXPECT_EQ(access(demo, R_OK), 0) << demo;
+        if (c.kept && old != BESTS_NONE) {
+            EXPECT_NE(access(oldDemo, F_OK), 0) << "the replaced best's demo is left: " << oldDemo;
+        }
+        // The demo proves the best: replayed unseen, level one in that many frames.
+        std::string command = std::string(GAME_BINARY) + " --verify " + demo + " --json";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[4096] = "";
+        size_t n = fread(line, 1, sizeof line - 1, out);
+        line[n] = '\0';
+        int status = pclose(out);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << line;
+        const std::string want = "{\"level\":1,\"frames\":" + std::to_string(best) + ",";
+        EXPECT_NE(std::string(line).find(want), std::string::npos) << line;
+        EXPECT_NE(std::string(line).find("\"replay\":\"true\""), std::string::npos) << line;
+    }
+    if (before != NULL)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::string remove = std::string("rm -rf ") + scratch;
+    EXPECT_EQ(system(remove.c_str()), 0);
 }
 
 }  // namespace
