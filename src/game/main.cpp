@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "engine/keys.h"
+#include "engine/text.h"
 #include "engine/zvengine.h"
 #include "game/bestsplay.h"
 #include "game/keysetup.h"
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
     zve_displayChanged = KeepDisplayChoice;
+    // The timer's font read now, not in the first frame of play, which it would make late.
+    if (timerShown)
+        zve_LoadFont();
     StartDemo();
     mode = MODE_TITLE;
     for (;;)
