@@ -26,10 +26,11 @@ tries=""
 for try in 1 2 3; do
   rm -rf "$E2E_TMP"/run.demo* "$E2E_TMP/recorded.txt" "$bests"
   ZARVELL2_DEMO_SCREENS=$E2E_TMP/recorded.txt start_game "$game" --scale 1 --record "$E2E_TMP/run.demo"
+  # The driver leaves right and c held at the plan's end, which walks on to the level's end.
   if "$driver" "$E2E_TMP/run.demo.part" "$plan" 120 >"$E2E_TMP/driver.log" 2>&1; then
-    xdotool keyup Right keyup c
     deadline=$((SECONDS + 30))
     until [ -n "$(first_in_play 2)" ] || [ $SECONDS -gt $deadline ]; do sleep 0.05; done
+    xdotool keyup Right keyup c
     [ -n "$(first_in_play 2)" ] && break
   fi
   tries+="
@@ -50,11 +51,13 @@ until [ "$(last_frame)" -ge $((level_two + 250)) ]; do
   sleep 0.1
 done
 shot "$E2E_TMP/after.png"
-read -r x y < <(xdotool search --name "Zarvell 2" getwindowgeometry --shell | awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } END { print x, y }')
-# The rows under the run's and the level's times: the split and its difference, over the sky.
-region=200x40+$((x + 432))+$((y + 40))
+# Where the game's picture is on the screen: its window's client area, under the window manager's title.
+read -r x y < <(for id in $(xdotool search --name "Zarvell 2"); do xwininfo -id "$id"; done |
+  awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width: 640$/ { print x, y; exit }')
+# The rows under the run's and the level's times and the assist: the split and its difference, over the sky.
+region=200x36+$((x + 432))+$((y + 40))
 d=$(difference "$E2E_TMP/split.png" "$E2E_TMP/after.png" "$region")
-less_than 0.02 "$d" || fail "no split showed after level one (frame $shown_at; the corner changed by $d)"
+less_than 0.02 "$d" || fail "no split showed after level one (frame $shown_at; the corner at $x,$y changed by $d)"
 
 # The best and its demo.
 [ -f "$bests/bests" ] || fail "no bests file in $bests: $(ls -la "$bests" 2>&1)"
