@@ -36,6 +36,10 @@ extern int levelEnd;                    // the location at which the level is co
 extern Uint32 startTime;                // tick count at which the current frame began
 extern bool pauseKeyDown;               // p was down when last looked at: a press acts once
 
+const int FULL_SPEED = 100;             // the game's speed in percent: a frame every 20 ms
+const int SLOWEST_SPEED = 50;           // the slowest a player may choose: a frame every 40 ms
+extern int gameSpeed;                   // percent, 50-100: each frame lasts 20 ms * 100 / gameSpeed (a replay: the demo's)
+
 // ---- Command line (src/game/options.cpp) ----
 
 extern bool windowed;                   // --windowed: a 640x480 window whose close button quits
@@ -47,11 +51,15 @@ extern bool windowChosen;               // --windowed or --scale: the window's c
 extern bool scaleChosen;                // --scale: the window's scale is the command line's this run
 extern const char* settingsFile;        // --settings FILE: the settings file to use; null for the usual place
 extern bool printKeys;                  // --keys: print the keys in effect and exit
+extern int speedOption;                 // --speed N: the game's speed this run, 50-100; 0 when not given
+extern const char* verifyFile;          // --verify FILE: the demo to replay unseen and report on; null for none
+extern bool verifyJson;                 // --json: --verify reports as one JSON object
 
 // ---- The player's settings in play (src/game/keysetup.cpp) ----
 
 extern char settingsPath[4096];         // the settings file in use: --settings, or the usual place
 extern bool settingsSaveable;           // the file may be written: missing or read, not left aside
+extern bool timerShown;                 // the timer is drawn over play (the settings' "timer"; t on the set-up screen)
 
 // ---- Level objects (src/game/zarvell2.cpp) ----
 
@@ -68,6 +76,7 @@ extern zve_Object kiwis;                // the greeting at the end of level thre
 struct LevelDescription;
 extern const LevelDescription* packLevels;  // a pack's levels in playing order (--levels); null: the game's own
 extern int packLevelCount;                  // how many of them
+extern void (*drawOverEndScreen)(void);     // drawn over the end screen each pass (the run's times); null for nothing
 
 // ---- Level packs (src/levelfile/pack.cpp) ----
 
@@ -79,6 +88,22 @@ extern LevelPack levelPack;                 // the pack read for --levels (and b
 const int MAX_NESTED_FRAMES = 1;        // late frames nest one deep: any deeper multiplies them
 extern int nestedFrames;                // nested frames open right now
 extern void (*restartLevel)(void);      // called on every death; rebuilds the current level unless a tool swaps it
+
+// ---- The run's clock (src/game/runclock.cpp) ----
+// Counted as the game plays: a frame of level play (MODE_LEVEL when the frame
+// begins, nested frames included) adds one to the level played; paused
+// frames, level cards and the title add nothing. Shown as frames x 20 ms,
+// whatever the speed: the same run takes the same time at any speed.
+
+const int MAX_TIMED_LEVELS = 32;        // a level pack's levels, at most (PACK_MAX_LEVELS)
+const int FRAME_MS = 20;                // the time one frame counts for on the timer
+extern long levelFrames[MAX_TIMED_LEVELS];  // this run's frames of play of level i + 1
+extern long runFrames;                  // this run's frames of level play, all levels
+extern int levelsFinished;              // levels completed this run (their splits are final)
+extern bool runStarted;                 // a run began (Enter on the title) and its clock counts
+extern bool harmlessUsed;               // this run, c was held at a moment it spared the player (assisted)
+extern int runSpeed;                    // the slowest speed this run was played at (assisted below 100)
+extern long splitShownUntil;            // the split of the level just finished shows until this run frame
 
 // ---- Music (src/game/zarvell2.cpp) ----
 

@@ -15,6 +15,7 @@
 int zve_demoMode = ZVE_DEMO_OFF;
 int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]) = NULL;
 void (*zve_demoEnded)(void) = NULL;
+void (*zve_demoAstray)(long frame, const char* what) = NULL;
 
 namespace {
 
@@ -35,6 +36,7 @@ zve_DemoReader reader;
 bool demoLoaded = false;            // `reader` holds a demo checked for playing
 int atRun, inRun, atRead, atPress, atFocus;  // playing: what the game has taken of `current`
 bool currentIsLast = false;
+int recordFormat = ZVE_DEMO_FORMAT_CHECKED;   // recording: the format written
 
 // A test-only watch on the pictures: every 50th frame's screen hashed into this file.
 FILE* screensOut = NULL;
@@ -157,8 +159,24 @@ void LeaveOnEscape()
 
 [[noreturn]] void Desync(const char* what)
 {
+    if (zve_demoAstray != NULL) {
+        char said[120];
+        snprintf(said, sizeof said, "the game %s than the demo holds", what);
+        zve_demoAstray(framesMarked, said);
+    }
     fprintf(stderr, "zarvell2: demo %s: at frame %ld the game %s than the demo holds: it was recorded by another "
                     "version of the game, or the file was changed\n", demoPath, framesMarked, what);
+    exit(2);
+}
+
+// The game's state at the end of a frame is not the one the demo checked there.
+[[noreturn]] void StateAstray()
+{
+    const char* what = "the game ended the frame in another state than the demo holds";
+    if (zve_demoAstray != NULL)
+        zve_demoAstray(framesMarked, what);
+    fprintf(stderr, "zarvell2: demo %s: at frame %ld %s: it was recorded by another version of the game, or "
+                    "the file was changed\n", demoPath, framesMarked, what);
     exit(2);
 }
 
@@ -292,7 +310,7 @@ void BeginInputs(Uint32 (*ticks)(void), void (*delay)(Uint32))
 }  // namespace
 
 void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed, const char* pack,
-                    Uint64 packHash)
+                    Uint64 packHash, int speed)
 {
     snprintf(demoPath, sizeof demoPath, "%s", path);
     snprintf(partPath, sizeof partPath, "%s.part", path);
@@ -321,7 +339,8 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
     ClearFrame(current);
 
     zve_DemoHeader header;
-    header.format = pack != NULL ? ZVE_DEMO_FORMAT_PACK : ZVE_DEMO_FORMAT;
+    header.format = recordFormat = ZVE_DEMO_FORMAT_CHECKED;
+    header.speed = speed;
     snprintf(header.gameVersion, sizeof header.gameVersion, "%s", gameVersion);
     header.seed = seed;
     header.firstTick = virtualNow;
@@ -376,7 +395,8 @@ void zve_PlayDemo(bool fast)
 void zve_DemoNewFrame()
 {
     if (zve_demoMode == ZVE_DEMO_RECORDING) {
-        int n = zve_EncodeDemoFrame(current, record);
+        current.check = zve_DemoStateCheck();
+        int n = zve_EncodeDemoFrame(current, record, recordFormat);
         if (RecordingFull(n)) {
             // Ended as on Escape, so that it plays to here and says where it ended.
             fprintf(stderr, "zarvell2: demo %s: it is as long as a demo can be (%ld MiB, %ld frames); it ends here, "
@@ -398,6 +418,8 @@ void zve_DemoNewFrame()
         }
         if (!takenAll || atRun < current.runs)
             Desync("read less");
+        if (reader.header.format >= ZVE_DEMO_FORMAT_CHECKED && zve_DemoStateCheck() != current.check)
+            StateAstray();
         if (!NextFrame()) {
             EndOfDemo();
             return;
@@ -417,8 +439,9 @@ void zve_DemoNewPass()
 void zve_FinishDemo()
 {
     if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        current.check = zve_DemoStateCheck();
         zve_demoMode = ZVE_DEMO_OFF;
-        if (!WriteAll(record, zve_EncodeDemoFrame(current, record)))
+        if (!WriteAll(record, zve_EncodeDemoFrame(current, record, recordFormat)))
             return;
         zve_DemoEnd end;
         end.frames = framesMarked + 1;
@@ -453,6 +476,66 @@ void zve_FinishDemo()
         fclose(screensOut);
         screensOut = NULL;
     }
+}
+
+int zve_DemoStateCheck()
+{
+    long long value[ZVE_DEMO_STATE_VALUES];
+    int values = zve_demoState != NULL ? zve_demoState(value) : 0;
+    if (values < 0 || values > ZVE_DEMO_STATE_VALUES)
+        values = 0;
+    // FNV-1a over the numbers' bytes, folded to one byte: a frame gone astray
+    // shows within a frame or two, for a byte a frame.
+    Uint32 h = 2166136261u;
+    for (int i = 0; i < values; i++)
+        for (int b = 0; b < 8; b++) {
+            h ^= (Uint8)((unsigned long long)value[i] >> (8 * b));
+            h *= 16777619u;
+        }
+    return (int)((h ^ h >> 8 ^ h >> 16 ^ h >> 24) & 0xff);
+}
+
+bool zve_DemoSnapshot(const char* path)
+{
+    if (zve_demoMode != ZVE_DEMO_RECORDING || demoFd < 0)
+        return false;
+    char temporary[4096 + 16];
+    snprintf(temporary, sizeof temporary, "%s.new", path);
+    int in = open(partPath, O_RDONLY | O_CLOEXEC);
+    int out = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    bool ok = in >= 0 && out >= 0;
+    // The bytes of the frames written so far, then an end record after them.
+    static Uint8 copy[65536];
+    long left = bytesWritten;
+    while (ok && left > 0) {
+        ssize_t got = read(in, copy, left < (long)sizeof copy ? left : (long)sizeof copy);
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got > 0 && write(out, copy, got) == got;
+        left -= got;
+    }
+    if (ok) {
+        zve_DemoEnd end;
+        end.frames = framesMarked;
+        end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
+        if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
+            end.values = 0;
+        int n = zve_EncodeDemoEnd(end, copy);
+        ok = write(out, copy, n) == n && fsync(out) == 0;
+    }
+    if (in >= 0)
+        close(in);
+    if (out >= 0 && close(out) != 0)
+        ok = false;
+    if (ok && rename(temporary, path) == 0)
+        return true;
+    unlink(temporary);
+    return false;
+}
+
+Uint32 zve_DemoClockNow()
+{
+    return virtualNow;
 }
 
 long zve_DemoFramesPlayed()

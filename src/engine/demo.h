@@ -6,8 +6,10 @@
 
 // ---- The format (docs/demo-format.md), read and written in src/engine/demofile.cpp ----
 
-const int ZVE_DEMO_FORMAT = 2;                  // the format of demos of the game's own levels
+const int ZVE_DEMO_FORMAT = 2;                  // the format of demos of the game's own levels, until format 4
 const int ZVE_DEMO_FORMAT_PACK = 3;             // the same, with the level pack played named in the header
+const int ZVE_DEMO_FORMAT_CHECKED = 4;          // the format the game records: the speed, a pack or none, and a check of the state every frame
+const int ZVE_DEMO_NEWEST_FORMAT = ZVE_DEMO_FORMAT_CHECKED;
 const int ZVE_DEMO_OLDEST_FORMAT = 1;           // the oldest this reader still reads (the end screen in one frame)
 const int ZVE_DEMO_PACK_ROOM = 64;              // bytes of a level pack's name, at most
 const long ZVE_DEMO_MAX_BYTES = 64L << 20;      // a larger file is refused before it is read
@@ -21,6 +23,8 @@ const int ZVE_DEMO_STATE_VALUES = 8;            // numbers of the game's state a
 const int ZVE_DEMO_VERSION_ROOM = 32;           // bytes of the game's version, at most
 const int ZVE_DEMO_KEYS = 9;                    // the keys a demo knows, by index (zve_demoKeys)
 const int ZVE_DEMO_MAX_START = 3;               // 0: the title, as the game records; 1-3: a level's start (the tests' runs)
+const int ZVE_DEMO_MIN_SPEED = 50;              // the speeds a demo may be recorded at, percent
+const int ZVE_DEMO_MAX_SPEED = 100;
 
 const Uint8 ZVE_DEMO_HELD = 0x80;               // added to a key's index in a read: the key was down
 
@@ -35,8 +39,9 @@ struct zve_DemoHeader
     Uint32 seed;             // what rand was seeded with
     Uint32 firstTick;        // the clock before the first reading
     int start;               // where play began: 0 the title, 1-3 that level's start
-    char pack[ZVE_DEMO_PACK_ROOM + 1];  // the level pack played (format 2); empty: the game's own levels
+    char pack[ZVE_DEMO_PACK_ROOM + 1];  // the level pack played (formats 3, 4); empty: the game's own levels
     Uint64 packHash;         // the hash of that pack's files
+    int speed;               // the game's speed it was played at, percent (format 4; 100 before)
 };
 
 // What one frame read, in the order it read it. A nested frame starts a
@@ -52,6 +57,7 @@ struct zve_DemoFrame
     Uint8 press[ZVE_DEMO_MAX_EVENTS];       // key index, plus 0x80 when it had gone down
     int focusReads;                         // reads of the focus-loss flag
     Uint8 focusLost[ZVE_DEMO_MAX_EVENTS];   // 1 when the focus had been lost
+    int check;                              // format 4: the state check at the frame's end (0-255); -1 before
 };
 
 // The end of a finished demo: the frames played and the game's state then.
@@ -101,12 +107,14 @@ bool zve_CheckDemo(zve_DemoReader& r);
 // Encoding, for the recorder and for tests. Each writes one part of a demo
 // into `out`, which has room for ZVE_DEMO_MAX_RECORD bytes, and returns the
 // bytes written. The header's gameVersion is cut to ZVE_DEMO_VERSION_ROOM, its
-// pack to ZVE_DEMO_PACK_ROOM; the pack and its hash are written in format 2 alone.
+// pack to ZVE_DEMO_PACK_ROOM; the pack and its hash are written in formats 3
+// and 4 alone, the speed in format 4. A frame's check is written in a frame
+// of `format` 4 (its low byte), and left out before.
 const int ZVE_DEMO_MAX_RECORD =
-    1 + 3 + ZVE_DEMO_MAX_RUNS * 6 + 3 + ZVE_DEMO_MAX_READS + 2 * (2 + ZVE_DEMO_MAX_EVENTS);
-const int ZVE_DEMO_MAX_HEADER = 8 + 2 + 1 + ZVE_DEMO_VERSION_ROOM + 9 + 1 + ZVE_DEMO_PACK_ROOM + 8;
+    1 + 3 + ZVE_DEMO_MAX_RUNS * 6 + 3 + ZVE_DEMO_MAX_READS + 2 * (2 + ZVE_DEMO_MAX_EVENTS) + 1;
+const int ZVE_DEMO_MAX_HEADER = 8 + 2 + 1 + ZVE_DEMO_VERSION_ROOM + 9 + 1 + 1 + ZVE_DEMO_PACK_ROOM + 8;
 int zve_EncodeDemoHeader(const zve_DemoHeader& header, Uint8* out);
-int zve_EncodeDemoFrame(const zve_DemoFrame& frame, Uint8* out);
+int zve_EncodeDemoFrame(const zve_DemoFrame& frame, Uint8* out, int format = ZVE_DEMO_FORMAT);
 int zve_EncodeDemoEnd(const zve_DemoEnd& end, Uint8* out);
 
 // ---- Recording and playing in the game (src/engine/demo.cpp) ----
@@ -120,6 +128,14 @@ extern int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]);
 // Called when a replay has played its last frame; set by the game, which
 // reports where it is and ends. Frames played is zve_DemoFramesPlayed().
 extern void (*zve_demoEnded)(void);
+// Called when a replay goes astray: at `frame` the game read other inputs than
+// the demo holds, or its state was not the one checked there. Null: one line
+// on stderr and exit status 2. Set by --verify, which reports it and ends.
+extern void (*zve_demoAstray)(long frame, const char* what);
+
+// The check of the game's state that a format 4 demo keeps for each frame: the
+// numbers of zve_demoState folded into one byte.
+int zve_DemoStateCheck();
 
 // Records from now on into `path`, through `path`.part, renamed on
 // zve_FinishDemo (which exit calls). Seeds rand with `seed` and notes the
@@ -128,8 +144,14 @@ extern void (*zve_demoEnded)(void);
 // under either name; play goes on unrecorded. A recording about to grow past
 // what the reader takes (ZVE_DEMO_MAX_BYTES, ZVE_DEMO_MAX_FRAMES) is finished
 // there, as on Escape, with one line; play goes on unrecorded.
+// The demo is in format 4, at `speed` percent.
 void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32 seed, const char* pack = NULL,
-                    Uint64 packHash = 0);
+                    Uint64 packHash = 0, int speed = 100);
+// Writes the recording so far, a finished demo of the frames written (every
+// frame before this one) with its end record and the game's state now, to
+// `path`, whole (a temporary file, flushed, renamed). False, with `path`
+// untouched, when nothing is recorded or it cannot be written.
+bool zve_DemoSnapshot(const char* path);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one
 // line naming the file and what is wrong and returns false.
 bool zve_LoadDemo(const char* path);
@@ -151,6 +173,9 @@ void zve_DemoNewPass();
 // name. Ends a replay too. Does nothing when no demo is on.
 void zve_FinishDemo();
 long zve_DemoFramesPlayed();
+// The clock as the game last read it, without a reading of its own (a
+// replay of a tests' run starts each frame there, as its fake clock did).
+Uint32 zve_DemoClockNow();
 // The demo's file as the player named it, and its recorded end (false if the recording was cut short).
 const char* zve_DemoPath();
 bool zve_DemoRecordedEnd(zve_DemoEnd& end);

@@ -156,6 +156,15 @@ int ReadFrameBody(zve_DemoReader& r, zve_DemoFrame& f)
             return -1;
         }
     }
+    f.check = -1;
+    if (r.header.format >= ZVE_DEMO_FORMAT_CHECKED) {
+        Uint8 check;
+        if (!Byte(r, check)) {
+            snprintf(r.error, sizeof r.error, "it is cut short (in the check of frame %ld)", r.frames);
+            return -1;
+        }
+        f.check = check;
+    }
     return 1;
 }
 
@@ -187,12 +196,15 @@ int ReadEnd(zve_DemoReader& r)
     return 0;
 }
 
-// Format 2's addition to the header: the level pack's name and the hash of its files.
-bool ReadPack(zve_DemoReader& r)
+// Format 3's addition to the header: the level pack's name and the hash of its
+// files. In format 4 a name of length 0, with no hash, says the game's own levels.
+bool ReadPack(zve_DemoReader& r, bool noneAllowed)
 {
     Uint8 length;
     if (!Fixed(r, &length, 1))
         return false;
+    if (length == 0 && noneAllowed)
+        return true;
     if (length == 0 || length > ZVE_DEMO_PACK_ROOM) {
         snprintf(r.error, sizeof r.error, "its level pack's name is %d bytes long, not 1 to %d", length,
                  ZVE_DEMO_PACK_ROOM);
@@ -225,9 +237,9 @@ bool ReadHeader(zve_DemoReader& r)
     if (!Fixed(r, format, 2))
         return false;
     r.header.format = format[0] | format[1] << 8;
-    if (r.header.format < ZVE_DEMO_OLDEST_FORMAT || r.header.format > ZVE_DEMO_FORMAT_PACK) {
+    if (r.header.format < ZVE_DEMO_OLDEST_FORMAT || r.header.format > ZVE_DEMO_NEWEST_FORMAT) {
         snprintf(r.error, sizeof r.error, "it is in demo format %d; this game reads formats %d to %d",
-                 r.header.format, ZVE_DEMO_OLDEST_FORMAT, ZVE_DEMO_FORMAT_PACK);
+                 r.header.format, ZVE_DEMO_OLDEST_FORMAT, ZVE_DEMO_NEWEST_FORMAT);
         return false;
     }
     Uint8 length;
@@ -259,8 +271,21 @@ bool ReadHeader(zve_DemoReader& r)
     }
     r.header.pack[0] = '\0';
     r.header.packHash = 0;
+    r.header.speed = ZVE_DEMO_MAX_SPEED;
     if (r.header.format == ZVE_DEMO_FORMAT_PACK)
-        return ReadPack(r);
+        return ReadPack(r, false);
+    if (r.header.format >= ZVE_DEMO_FORMAT_CHECKED) {
+        Uint8 speed;
+        if (!Fixed(r, &speed, 1))
+            return false;
+        if (speed < ZVE_DEMO_MIN_SPEED || speed > ZVE_DEMO_MAX_SPEED) {
+            snprintf(r.error, sizeof r.error, "it was played at speed %d%%; the game's speeds are %d%% to %d%%", speed,
+                     ZVE_DEMO_MIN_SPEED, ZVE_DEMO_MAX_SPEED);
+            return false;
+        }
+        r.header.speed = speed;
+        return ReadPack(r, true);
+    }
     return true;
 }
 
@@ -398,18 +423,22 @@ int zve_EncodeDemoHeader(const zve_DemoHeader& h, Uint8* out)
     for (int i = 0; i < 4; i++)
         out[n++] = (Uint8)(h.firstTick >> (8 * i));
     out[n++] = (Uint8)h.start;
-    if (h.format == ZVE_DEMO_FORMAT_PACK) {
+    if (h.format >= ZVE_DEMO_FORMAT_CHECKED)
+        out[n++] = (Uint8)h.speed;
+    if (h.format >= ZVE_DEMO_FORMAT_PACK) {
         int packLength = (int)strnlen(h.pack, ZVE_DEMO_PACK_ROOM);
         out[n++] = (Uint8)packLength;
         memcpy(out + n, h.pack, packLength);
         n += packLength;
-        for (int i = 0; i < 8; i++)
-            out[n++] = (Uint8)(h.packHash >> (8 * i));
+        // Format 4 without a pack: the empty name alone.
+        if (packLength > 0 || h.format == ZVE_DEMO_FORMAT_PACK)
+            for (int i = 0; i < 8; i++)
+                out[n++] = (Uint8)(h.packHash >> (8 * i));
     }
     return n;
 }
 
-int zve_EncodeDemoFrame(const zve_DemoFrame& f, Uint8* out)
+int zve_EncodeDemoFrame(const zve_DemoFrame& f, Uint8* out, int format)
 {
     int n = 0;
     out[n++] = TAG_FRAME;
@@ -421,6 +450,8 @@ int zve_EncodeDemoFrame(const zve_DemoFrame& f, Uint8* out)
     n += PutBytes(out + n, f.read, f.reads);
     n += PutBytes(out + n, f.press, f.presses);
     n += PutBytes(out + n, f.focusLost, f.focusReads);
+    if (format >= ZVE_DEMO_FORMAT_CHECKED)
+        out[n++] = (Uint8)(f.check & 0xff);
     return n;
 }
 

@@ -13,6 +13,7 @@
 
 char settingsPath[4096] = "";
 bool settingsSaveable = false;
+bool timerShown = false;
 
 namespace {
 
@@ -30,7 +31,9 @@ const int ROW_PAD_JUMP = ROW_INPUTS;
 const int ROW_PAD_START = ROW_INPUTS + 1;
 const int ROW_DEFAULTS = ROW_INPUTS + 2;
 const int ROW_BACK = ROW_INPUTS + 3;
-const int ROWS = ROW_INPUTS + 4;
+const int ROW_TIMER = ROW_INPUTS + 4;   // the timer (first column) and the game's speed (second)
+const int ROWS = ROW_INPUTS + 5;
+const int SPEED_STEP = 10;              // Enter on the speed: 100, 90, ... 50, then 100 again
 const int ROW_INPUT[ROW_INPUTS] = {1, 0, 2, 3, 4, 5, 6, 7};   // input index of each line
 const char* const INPUT_LABEL[ZVE_BINDABLE_INPUTS] = {
     "walk right", "walk left", "jump", "end a jump", "pause", "music off", "harmless shellers", "start",
@@ -138,6 +141,14 @@ void GiveButton(bool jump, int button)
     Save();
 }
 
+void ToggleTimer()
+{
+    timerShown = !timerShown;
+    settings.timer = timerShown ? 1 : 0;
+    snprintf(message, sizeof message, timerShown ? "The timer shows in play now." : "The timer is hidden now.");
+    Save();
+}
+
 void Choose()
 {
     if (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START) {
@@ -152,15 +163,23 @@ void Choose()
         Save();
     } else if (row == ROW_BACK) {
         leaving = true;
+    } else if (row == ROW_TIMER && column == 0) {
+        ToggleTimer();
+    } else if (row == ROW_TIMER) {
+        gameSpeed = gameSpeed - SPEED_STEP >= SLOWEST_SPEED ? gameSpeed - SPEED_STEP : FULL_SPEED;
+        settings.speed = gameSpeed;
+        snprintf(message, sizeof message, gameSpeed < FULL_SPEED ? "The game plays at %d%% now: runs are assisted."
+                                                                 : "The game plays at full speed now.", gameSpeed);
+        Save();
     }
 }
 
 void Move(int rows, int columns)
 {
     row = (row + rows + ROWS) % ROWS;
-    if (columns != 0 && row < ROW_INPUTS)
+    if (columns != 0 && (row < ROW_INPUTS || row == ROW_TIMER))
         column = (column + columns + ZVE_KEYS_PER_INPUT) % ZVE_KEYS_PER_INPUT;
-    if (row >= ROW_INPUTS)
+    if (row >= ROW_INPUTS && row != ROW_TIMER)
         column = 0;
 }
 
@@ -175,6 +194,7 @@ void TakeKey(int key)
     case SDLK_RETURN:
     case SDLK_KP_ENTER: Choose(); break;
     case SDLK_F1: leaving = true; break;
+    case SDLK_t: ToggleTimer(); break;
     case SDLK_DELETE:
     case SDLK_BACKSPACE:
         if (row < ROW_INPUTS && column == 1 && zve_inputKeys[ROW_INPUT[row]][1] != 0) {
@@ -233,6 +253,16 @@ void DrawRow(int r, int y)
         zve_DrawText(zve_screen, text, 300, y, ZVE_TEXT_LEFT, 2, chosen ? GOLD : CLOUDSHADE, INK);
         return;
     }
+    if (r == ROW_TIMER) {
+        char speed[40];
+        snprintf(speed, sizeof speed, "speed %d%%", gameSpeed);
+        zve_DrawText(zve_screen, "timer (t), speed", 40, y, ZVE_TEXT_LEFT, 2, label, INK);
+        zve_DrawText(zve_screen, timerShown ? "timer on" : "timer off", 300, y, ZVE_TEXT_LEFT, 2,
+                     chosen && column == 0 ? GOLD : CLOUDSHADE, chosen && column == 0 ? INK : ZVE_NO_SHADOW);
+        zve_DrawText(zve_screen, speed, 470, y, ZVE_TEXT_LEFT, 2, chosen && column == 1 ? GOLD : CLOUDSHADE,
+                     chosen && column == 1 ? INK : ZVE_NO_SHADOW);
+        return;
+    }
     zve_DrawText(zve_screen, r == ROW_DEFAULTS ? "Back to the default keys" : "Back to the title", 40, y,
                  ZVE_TEXT_LEFT, 2, label, INK);
 }
@@ -245,7 +275,7 @@ void DrawScreen()
     zve_DrawText(zve_screen, "first key", 300, 70, ZVE_TEXT_LEFT, 1, CLOUDSHADE);
     zve_DrawText(zve_screen, "second key", 470, 70, ZVE_TEXT_LEFT, 1, CLOUDSHADE);
     for (int r = 0; r < ROWS; r++)
-        DrawRow(r, 86 + r * 26 + (r >= ROW_PAD_JUMP ? 6 : 0) + (r >= ROW_DEFAULTS ? 6 : 0));
+        DrawRow(r, 84 + r * 24 + (r >= ROW_PAD_JUMP ? 6 : 0) + (r >= ROW_DEFAULTS ? 6 : 0) + (r >= ROW_TIMER ? 4 : 0));
     zve_FillBox(zve_screen, 16, 408, 608, 2, BLUE);
     zve_DrawText(zve_screen, message, 320, 416, ZVE_TEXT_CENTRE, 1, LEMON);
     char arrows[] = "\x82 \x83 choose a line, \x80 \x81 its first or second key, Enter sets it, Delete clears";
@@ -291,6 +321,9 @@ void StartPlayerSettings()
         windowed = settings.display == 0;
     if (!scaleChosen && settings.scale != SETTINGS_UNSET)
         zve_windowScale = settings.scale;
+    if (settings.speed != SETTINGS_UNSET)
+        gameSpeed = settings.speed;
+    timerShown = settings.timer == 1;
 }
 
 void PrintKeys(FILE* out)

@@ -2,6 +2,7 @@
 #include "engine/tools.h"
 #include "engine/zvengine.h"
 #include "game/rules.h"
+#include "game/runclock.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "levels/levels.h"
@@ -30,14 +31,14 @@ struct FrameWalk
     bool canWalkRight;
 };
 
-// When the frame has run past `limit` ms, shows one whole nested frame so the
+// When the frame has run past `limit` ms (at full speed; stretched as the frame is), shows one whole nested frame so the
 // screen keeps moving, then lets the caller carry on. A nested frame opens none
 // of its own: every pass of a late frame may open one per entry, so each level
 // of nesting would multiply the frames shown (hundreds of entries, cubed at
 // depth three) and a machine too slow for any frame would never get through.
 static void KeepPace(Uint32 limit)
 {
-    if (zve_GetTicks() - startTime <= limit || nestedFrames >= MAX_NESTED_FRAMES)
+    if (zve_GetTicks() - startTime <= Stretched(limit) || nestedFrames >= MAX_NESTED_FRAMES)
         return;
     nestedFrames++;
     MainLoop();
@@ -117,6 +118,8 @@ static void PlayerMeetsSheller(zve_Object& sheller)
         sheller.SetType(TYPE_DEAD);
     else if (!CheckKey(KEY_HARMLESS))
         restartLevel();
+    else
+        harmlessUsed = true;
 }
 
 // A sheller against every platform: turn at either end, land when falling.
@@ -230,5 +233,6 @@ void Level()
     if (location >= levelEnd && level == levelPlayed) {
         level++;
         mode = MODE_INTRO;
+        LevelFinished(levelPlayed);
     }
 }

@@ -1,11 +1,14 @@
-// Program entry: the command line, the player's settings, sound, engine, a demo, then one frame after another until Escape.
+// Program entry: the command line (--verify replays and ends there), the player's settings and bests, sound, engine, a demo, then one frame after another until Escape.
 #include <cstdio>
 
 #include "engine/keys.h"
+#include "engine/text.h"
 #include "engine/zvengine.h"
+#include "game/bestsplay.h"
 #include "game/keysetup.h"
 #include "game/options.h"
 #include "game/replay.h"
+#include "game/verify.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "levelfile/pack.h"
@@ -17,7 +20,14 @@ int main(int argc, char** argv)
         return status;
     if (!EnterDataFolder())
         return 1;
+    if (verifyFile != NULL) {
+        if (levelsPath != NULL && !UseLevelPack(levelsPath))
+            return 2;
+        VerifyDemo(verifyFile, verifyJson);
+    }
     StartPlayerSettings();
+    if (speedOption != 0)
+        gameSpeed = speedOption;
     if (printKeys) {
         PrintKeys(stdout);
         return 0;
@@ -27,11 +37,15 @@ int main(int argc, char** argv)
         return 2;
     if (playFile != NULL && !LoadDemoToPlay(playFile))
         return 2;
+    StartBests();
     zve_PrepareEnvironment();
     OpenAudio();
     zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");
     zve_displayChanged = KeepDisplayChoice;
+    // The timer's font read now, not in the first frame of play, which it would make late.
+    if (timerShown)
+        zve_LoadFont();
     StartDemo();
     mode = MODE_TITLE;
     for (;;)

@@ -24,12 +24,16 @@ bool windowChosen = false;
 bool scaleChosen = false;
 const char* settingsFile = NULL;
 bool printKeys = false;
+int speedOption = 0;
+const char* verifyFile = NULL;
+bool verifyJson = false;
 
 // The files named on the command line, made absolute (PathFromHere).
 static char recordPath[PATH_ROOM];
 static char playPath[PATH_ROOM];
 static char levelsFromHere[PATH_ROOM];
 static char settingsFromHere[PATH_ROOM];
+static char verifyPath[PATH_ROOM];
 
 // Larger windows than 5120x3840 fit no screen made yet.
 static const int MAX_WINDOW_SCALE = 8;
@@ -51,11 +55,20 @@ static const char* const USAGE =
     "      --settings FILE  read and write the settings in FILE instead of\n"
     "                   $XDG_CONFIG_HOME/zarvell2/settings.conf (~/.config/...)\n"
     "      --keys       show the keys in effect, and the file they come from, and exit\n"
+    "      --speed N    play at N percent of the game's speed (50 to 100): each\n"
+    "                   frame lasts longer, nothing else changes; below 100 a run\n"
+    "                   is an assisted one\n"
+    "      --verify FILE  replay the demo in FILE unseen, as fast as it goes, and\n"
+    "                   print its times level by level, whether it was assisted and\n"
+    "                   whether it replays true; exit 0 if it does, 3 if it goes\n"
+    "                   astray (the frame is named), 2 if FILE is not a demo\n"
+    "      --json       with --verify: the same as one JSON object\n"
     "  -h, --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
     "Keys: Enter starts, the arrows walk and jump, down ends a jump early,\n"
-    "p pauses, m turns the music off, c held makes the shellers harmless,\n"
+    "p pauses, m turns the music off, c held makes the shellers harmless\n"
+    "(an assisted run), t on the key set-up screen shows or hides the timer,\n"
     "Alt+Enter switches between full screen and a window, Escape quits.\n"
     "To change the keys, press F1 on the title (or down on the pad): the game\n"
     "keeps them, and the window as you leave it, in its settings file.\n"
@@ -114,7 +127,7 @@ static bool TakePath(const char* option, const char* given, char* out, const cha
 int ReadCommandLine(int argc, char** argv)
 {
     enum { OPTION_VERSION = 256, OPTION_SCALE, OPTION_RECORD, OPTION_PLAY, OPTION_FAST, OPTION_LEVELS, OPTION_SETTINGS,
-           OPTION_KEYS };
+           OPTION_KEYS, OPTION_SPEED, OPTION_VERIFY, OPTION_JSON };
     static const struct option longOptions[] = {
         {"windowed", no_argument, NULL, 'w'},
         {"scale", required_argument, NULL, OPTION_SCALE},
@@ -126,6 +139,9 @@ int ReadCommandLine(int argc, char** argv)
         {"levels", required_argument, NULL, OPTION_LEVELS},
         {"settings", required_argument, NULL, OPTION_SETTINGS},
         {"keys", no_argument, NULL, OPTION_KEYS},
+        {"speed", required_argument, NULL, OPTION_SPEED},
+        {"verify", required_argument, NULL, OPTION_VERIFY},
+        {"json", no_argument, NULL, OPTION_JSON},
         {NULL, 0, NULL, 0},
     };
 
@@ -137,6 +153,9 @@ int ReadCommandLine(int argc, char** argv)
     windowChosen = scaleChosen = false;
     settingsFile = NULL;
     printKeys = false;
+    speedOption = 0;
+    verifyFile = NULL;
+    verifyJson = false;
     opterr = 0;
     // 0, not 1: glibc starts a whole new scan only then. With 1 it would go on
     // inside the cluster of letters where the last call stopped ("-hx" leaves
@@ -199,20 +218,42 @@ int ReadCommandLine(int argc, char** argv)
         case OPTION_KEYS:
             printKeys = true;
             break;
+        case OPTION_SPEED: {
+            char* end;
+            long speed = strtol(optarg, &end, 10);
+            if (end == optarg || *end != '\0' || speed < SLOWEST_SPEED || speed > FULL_SPEED) {
+                fprintf(stderr, "zarvell2: --speed takes a whole number from %d to %d (percent), not '%s'\n",
+                        SLOWEST_SPEED, FULL_SPEED, optarg);
+                fputs(USAGE, stderr);
+                return 2;
+            }
+            speedOption = (int)speed;
+            break;
+        }
+        case OPTION_VERIFY:
+            if (!TakePath("--verify", optarg, verifyPath, verifyFile)) {
+                fputs(USAGE, stderr);
+                return 2;
+            }
+            break;
+        case OPTION_JSON:
+            verifyJson = true;
+            break;
         default: {
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
             const char* given = argv[optind - 1];
             if (optopt == 0)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
-            else if (optopt == OPTION_SCALE)
+            else if (optopt == OPTION_SCALE || optopt == OPTION_SPEED)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);
-            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY || optopt == OPTION_SETTINGS)
+            else if (optopt == OPTION_RECORD || optopt == OPTION_PLAY || optopt == OPTION_SETTINGS ||
+                     optopt == OPTION_VERIFY)
                 fprintf(stderr, "zarvell2: option '%s' needs a file name\n", given);
             else if (optopt == OPTION_LEVELS)
                 fprintf(stderr, "zarvell2: option '%s' needs a level pack's folder or a level file\n", given);
             else if (optopt == 'w' || optopt == 'h' || optopt == OPTION_VERSION || optopt == OPTION_FAST ||
-                     optopt == OPTION_KEYS)
+                     optopt == OPTION_KEYS || optopt == OPTION_JSON)
                 fprintf(stderr, "zarvell2: option '%.*s' takes no argument\n", (int)strcspn(given, "="), given);
             else
                 fprintf(stderr, "zarvell2: unknown option '-%c'\n", optopt);
@@ -231,6 +272,10 @@ int ReadCommandLine(int argc, char** argv)
         wrong = "--record and --play cannot go together";
     else if (fastPlay && playFile == NULL)
         wrong = "--fast goes with --play";
+    else if (verifyFile != NULL && (playFile != NULL || recordFile != NULL))
+        wrong = "--verify goes alone, without --play or --record";
+    else if (verifyJson && verifyFile == NULL)
+        wrong = "--json goes with --verify";
     if (wrong != NULL) {
         fprintf(stderr, "zarvell2: %s\n", wrong);
         fputs(USAGE, stderr);

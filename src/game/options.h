@@ -6,11 +6,13 @@
 
 // Reads the options in argv. Sets `windowed` for --windowed, the demo
 // options for --record, --play and --fast, `levelsPath` for --levels,
-// `settingsFile` for --settings and `printKeys` for --keys, and returns -1
+// `settingsFile` for --settings, `printKeys` for --keys, `speedOption` for
+// --speed, `verifyFile` and `verifyJson` for --verify and --json, and returns -1
 // when the game is to start. For --help and --version it prints to stdout and
 // returns 0; for an unknown option or a stray argument it prints one line of
 // error and the usage to stderr and returns 2; so too for --record with
-// --play, and --fast without --play. The caller exits with that status.
+// --play, --fast without --play, --speed out of 50 to 100, --verify with
+// --play or --record, and --json without --verify. The caller exits with that status.
 // Files named on the command line (--record, --play, --levels) mean the
 // folder the player typed them in: where the game is to change into its data
 // folder (EnterDataFolder), they are kept as absolute paths.

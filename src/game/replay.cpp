@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "game/bestsplay.h"
 #include "globals.h"
 #include "levelfile/pack.h"
 
@@ -85,15 +86,22 @@ void StartDemo()
         const char* pack = NULL;
         Uint64 hash = 0;
         if (PackInPlay(pack, hash))
-            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL), pack, hash);
+            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL), pack, hash, gameSpeed);
         else
-            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL));
+            zve_RecordDemo(recordFile, GameVersion(), 0, (Uint32)time(NULL), NULL, 0, gameSpeed);
+    } else if (RunDemoPath() != NULL) {
+        // The proof of a best to come. Seeded as rand is when nothing seeds
+        // it, so that the session plays as one not recorded.
+        zve_RecordDemo(RunDemoPath(), GameVersion(), 0, 1, NULL, 0, gameSpeed);
     }
     if (playFile != NULL) {
         zve_DemoHeader header;
         if (zve_DemoHeaderOf(header) && strcmp(header.gameVersion, GameVersion()) != 0)
             fprintf(stderr, "zarvell2: demo %s was recorded by version %s of the game; this is %s, which may play it "
                             "differently\n", playFile, header.gameVersion, GameVersion());
+        // A demo plays at the speed it was recorded at, whatever this game's is.
+        if (zve_DemoHeaderOf(header))
+            gameSpeed = header.speed;
         zve_PlayDemo(fastPlay);
     }
 }

@@ -7,8 +7,10 @@
 
 #include "engine/keys.h"
 #include "engine/zvengine.h"
+#include "game/bestsplay.h"
 #include "game/keysetup.h"
 #include "game/rules.h"
+#include "game/runclock.h"
 #include "globals.h"
 #include "levels/levels.h"
 #include "sound/playsound.h"
@@ -21,6 +23,7 @@ int jumpingHeight = 0;
 int location = 0;
 int levelEnd = 0;
 Uint32 startTime = 0;
+int gameSpeed = FULL_SPEED;
 
 zve_Object object[MAX_OBJECTS];
 int numObjects = 0;
@@ -56,6 +59,11 @@ void OpenAudio()
     SDL_PauseAudio(0);
 }
 
+Uint32 Stretched(Uint32 ms)
+{
+    return ms * FULL_SPEED / (Uint32)gameSpeed;
+}
+
 bool MusicDue(Uint32 lastStart, Uint32 now)
 {
     return lastStart == 0 || now - lastStart > MUSIC_PERIOD;
@@ -75,12 +83,15 @@ void MainLoop()
 {
     // A demo keeps (or gives back) what each frame read, nested frames too.
     zve_DemoNewFrame();
+    // A level finished in the frame just written: a best is kept with the demo up to here.
+    KeepNewBests();
     startTime = zve_GetTicks();
 
     // A player who turns to another window, or minimises the game, finds the
     // level where it was left.
     if (zve_FocusLost() && mode == MODE_LEVEL)
         mode = MODE_PAUSE;
+    CountFrame();
 
     if (playMusic && MusicDue(musicTicks, zve_GetTicks())) {
         // Set before trying, so a failed start is tried again only 36 s later.
@@ -99,6 +110,8 @@ void MainLoop()
     default: break;
     }
 
+    if (timerShown)
+        DrawTimer();
     SDL_Flip(zve_screen);
 
     // Closing the window is the player's other way out. Full screen has no
@@ -114,8 +127,9 @@ void MainLoop()
         zve_KeyWentDown(KEY_PAUSE);
     }
 
-    // Short sleeps rather than one long one keep the frame close to 20 ms.
-    while (zve_GetTicks() - startTime <= 19)
+    // Short sleeps rather than one long one keep the frame close to its period.
+    const Uint32 period = Stretched(FRAME_MS);
+    while (zve_GetTicks() - startTime <= period - 1)
         zve_Delay(1);
     zve_Delay(1);
 }
@@ -134,6 +148,7 @@ void Title()
             level = 1;
         mode = MODE_INTRO;
         playMusic = true;
+        StartRunClock();
     } else if (KeySetupAsked()) {
         OpenKeySetup();
     }

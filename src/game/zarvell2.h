@@ -11,9 +11,14 @@
 // stdout and going on without sound when it cannot) and starts the callback.
 void OpenAudio();
 
-// One frame: music check, the handler of the current mode, flip, Escape, and
-// the wait until at least 20 ms have passed since the frame began, plus 1 ms.
+// One frame: music check, the handler of the current mode, the timer when
+// shown, flip, Escape, and the wait until at least a frame's period (20 ms at
+// full speed, Stretched) has passed since the frame began, plus 1 ms.
 void MainLoop();
+
+// `ms` of the game at full speed, in the time of the game's speed now
+// (gameSpeed): 20 ms is a frame's period, 40 ms at speed 50.
+Uint32 Stretched(Uint32 ms);
 
 // True when the music should start again: never started, or its last start lies
 // more than 36 seconds before now (unsigned 32-bit ticks, safe across a wrap).

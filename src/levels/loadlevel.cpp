@@ -5,6 +5,7 @@
 
 const LevelDescription* packLevels = NULL;
 int packLevelCount = 0;
+void (*drawOverEndScreen)(void) = NULL;
 
 void PlayLevels(const LevelDescription* levels, int count)
 {

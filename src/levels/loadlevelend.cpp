@@ -13,6 +13,8 @@ void LoadLevelEnd()
         zve_DemoNewPass();
         SetBackground("data/art/end.png");
         background.Draw();
+        if (drawOverEndScreen != NULL)
+            drawOverEndScreen();
         SDL_Flip(zve_screen);
 
         if (CheckKey(SDLK_RETURN)) {

@@ -21,7 +21,7 @@ int SettingIndex(const char* name)
     for (int i = 0; i < ZVE_BINDABLE_INPUTS; i++)
         if (strcmp(name, settingsInputNames[i]) == 0)
             return i;
-    const char* const others[SETTINGS_OTHER_NAMES] = {PAD_JUMP, PAD_START, DISPLAY, SCALE};
+    const char* const others[SETTINGS_OTHER_NAMES] = {PAD_JUMP, PAD_START, DISPLAY, SCALE, SPEED, TIMER};
     for (int i = 0; i < SETTINGS_OTHER_NAMES; i++)
         if (strcmp(name, others[i]) == 0)
             return ZVE_BINDABLE_INPUTS + i;
@@ -192,6 +192,21 @@ void ReadLine(Reading& r, const char* line, Settings& s)
             return;
         }
         s.display = strcmp(value, FULL_SCREEN) == 0 ? 1 : 0;
+    } else if (strcmp(name, SPEED) == 0) {
+        if (!Number(value, SETTINGS_MIN_SPEED, SETTINGS_MAX_SPEED, n)) {
+            snprintf(why, sizeof why, "speed takes a whole number from %d to %d (percent), not '%s'",
+                     SETTINGS_MIN_SPEED, SETTINGS_MAX_SPEED, value);
+            Report(r, s, why);
+            return;
+        }
+        s.speed = n;
+    } else if (strcmp(name, TIMER) == 0) {
+        if (strcmp(value, ON) != 0 && strcmp(value, OFF) != 0) {
+            snprintf(why, sizeof why, "timer is \"%s\" or \"%s\", not '%s'", ON, OFF, value);
+            Report(r, s, why);
+            return;
+        }
+        s.timer = strcmp(value, ON) == 0 ? 1 : 0;
     } else {
         if (!Number(value, 0, SETTINGS_MAX_SCALE, n)) {
             snprintf(why, sizeof why, "scale takes a whole number from 0 to %d, not '%s'", SETTINGS_MAX_SCALE, value);
@@ -351,6 +366,7 @@ void DefaultSettings(Settings& s)
     }
     s.padJump = s.padStart = SETTINGS_UNSET;
     s.display = s.scale = SETTINGS_UNSET;
+    s.speed = s.timer = SETTINGS_UNSET;
     s.byteOrderMark = false;
     s.lines = 0;
     s.badLines = 0;

@@ -11,13 +11,16 @@
 // The file is plain "name = value" lines; '#' starts a comment line. The
 // inputs take one or two keys by SDL's names ("jump = space or up"), the
 // pad's buttons their numbers, "display" full screen or window, "scale" the
-// window's size in whole multiples of 640x480 (0: as many as fit).
+// window's size in whole multiples of 640x480 (0: as many as fit), "speed"
+// the game's speed in percent (50 to 100), "timer" on or off.
 
 const long SETTINGS_MAX_BYTES = 16L << 20;   // a larger file is left aside unread
 const int SETTINGS_MAX_LINE = 200;           // bytes in a line, its end aside
 const int SETTINGS_MAX_LINES = 500;          // lines read; the rest are left out
 const int SETTINGS_MAX_BUTTON = 31;          // the highest pad button number taken
 const int SETTINGS_MAX_SCALE = 8;            // as --scale
+const int SETTINGS_MIN_SPEED = 50;           // as --speed
+const int SETTINGS_MAX_SPEED = 100;
 const int SETTINGS_UNSET = -1;               // a choice the file does not make
 
 // The names of the inputs in the file, by their index in zve_demoKeys.
@@ -29,6 +32,8 @@ struct Settings
     int padJump, padStart;      // button numbers; SETTINGS_UNSET: the pad's own
     int display;                // 1 full screen, 0 a window; SETTINGS_UNSET: as the command line says
     int scale;                  // 0-8; SETTINGS_UNSET: as the command line says
+    int speed;                  // 50-100, percent; SETTINGS_UNSET: full speed unless the command line says
+    int timer;                  // 1 shown, 0 not; SETTINGS_UNSET: not shown
     bool byteOrderMark;         // the file began with one; kept on save
     int lines;                  // the file's lines as read, without their ends, for the save
     char line[SETTINGS_MAX_LINES][SETTINGS_MAX_LINE + 1];

@@ -11,11 +11,15 @@ const char* const DISPLAY = "display";
 const char* const SCALE = "scale";
 const char* const FULL_SCREEN = "full screen";
 const char* const WINDOW = "window";
-const int SETTINGS_OTHER_NAMES = 4;
+const char* const SPEED = "speed";
+const char* const TIMER = "timer";
+const char* const ON = "on";
+const char* const OFF = "off";
+const int SETTINGS_OTHER_NAMES = 6;
 const int SETTINGS_ALL_NAMES = ZVE_BINDABLE_INPUTS + SETTINGS_OTHER_NAMES;
 
 // The index of a known setting's name (the inputs by their index, then the
-// four others in the order above), or -1.
+// others in the order above), or -1.
 int SettingIndex(const char* name);
 
 // Splits a line at its first '=' into its name and value, blanks around

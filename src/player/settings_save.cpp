@@ -50,10 +50,20 @@ static bool SettingLine(const Settings& s, int index, char* out, size_t room)
             return false;
         snprintf(out, room, "%s = %s", DISPLAY, s.display ? FULL_SCREEN : WINDOW);
         return true;
-    default:
+    case 3:
         if (s.scale == SETTINGS_UNSET)
             return false;
         snprintf(out, room, "%s = %d", SCALE, s.scale);
+        return true;
+    case 4:
+        if (s.speed == SETTINGS_UNSET)
+            return false;
+        snprintf(out, room, "%s = %d", SPEED, s.speed);
+        return true;
+    default:
+        if (s.timer == SETTINGS_UNSET)
+            return false;
+        snprintf(out, room, "%s = %s", TIMER, s.timer ? ON : OFF);
         return true;
     }
 }

@@ -33,6 +33,16 @@ cases=(
   "--play /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"
   "--levels|2||^zarvell2: option '--levels' needs a level pack's folder or a level file$|no|yes"
   "--levels /nonexistent/pack|2||^zarvell2: /nonexistent/pack: it cannot be opened \(No such file or directory\)$|no|no"
+  "--speed 49|2||^zarvell2: --speed takes a whole number from 50 to 100 \(percent\), not '49'$|no|yes"
+  "--speed 101|2||^zarvell2: --speed takes a whole number from 50 to 100 \(percent\), not '101'$|no|yes"
+  "--speed 75%|2||^zarvell2: --speed takes a whole number from 50 to 100 \(percent\), not '75%'$|no|yes"
+  "--speed|2||^zarvell2: option '--speed' needs a number$|no|yes"
+  "--verify|2||^zarvell2: option '--verify' needs a file name$|no|yes"
+  "--json|2||^zarvell2: --json goes with --verify$|no|yes"
+  "--verify a.demo --play b.demo|2||^zarvell2: --verify goes alone, without --play or --record$|no|yes"
+  "--json=yes --verify a.demo|2||^zarvell2: option '--json' takes no argument$|no|yes"
+  "--verify /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"
+  "--verify /nonexistent/a.demo --json|2|^\{\"file\":\"/nonexistent/a.demo\",\"replay\":\"not a demo\",|^zarvell2: demo /nonexistent/a.demo: it cannot be opened|no|no"
 )
 
 check() {

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Demo files on the real program, headless: a recording played back to the same
 # frames, the committed demo of a game's start played to its recorded screens,
-# bad files refused, a recording killed mid-level, and recordings that cannot be written.
-# Usage: demo_files_test.sh GAME KEY_PRELOAD GOLDEN_DIR   (from the source folder)
-# KEY_PRELOAD holds keys on a schedule of screen flips (hardening/key_schedule.cpp).
+# bad files refused, a recording killed mid-level, and recordings that cannot be
+# written; --verify on every committed demo, on a recording with one key read
+# flipped, and on the same bad files.
+# Usage: demo_files_test.sh GAME KEY_PRELOAD GOLDEN_DIR DEMO_FLIP   (from the source folder)
+# KEY_PRELOAD holds keys on a schedule of screen flips (hardening/key_schedule.cpp);
+# DEMO_FLIP writes a demo with one key read turned (e2e/demo_flip.cpp).
 set -u
 GAME=$1
 PRELOAD=$2
 GOLDEN=$3
+FLIP=$4
 TMP=$(mktemp -d /tmp/zarvell2-demo-XXXXXX)
+# The bests the games keep go here, not into the home of whoever runs the tests.
+export XDG_DATA_HOME=$TMP/data
 MOUNTED=()
 cleanup() {
   local m
@@ -95,27 +101,31 @@ KEYS="" ZARVELL2_DEMO_SCREENS=$TMP/killed-replayed.txt run --play "$TMP/killed.d
 same_frames "$TMP/killed.txt" "$TMP/killed-replayed.txt" 5 "killed"
 
 # ---- Bad demo files: status 2 and one line naming the file and what is wrong ----
-head -c 25 "$TMP/run.demo" >"$TMP/header"
+head -c 27 "$TMP/run.demo" >"$TMP/header"
 grep -q 'ZARVDEMO' "$TMP/header" || fail "the recorded header is not as expected"
 { printf 'XARVDEMO'; tail -c +9 "$TMP/run.demo"; } >"$TMP/magic.demo"
-{ head -c 8 "$TMP/run.demo"; printf '\x04\x00'; tail -c +11 "$TMP/run.demo"; } >"$TMP/version.demo"
-head -c 33 "$TMP/run.demo" >"$TMP/truncated.demo"
+{ head -c 8 "$TMP/run.demo"; printf '\x05\x00'; tail -c +11 "$TMP/run.demo"; } >"$TMP/version.demo"
+head -c 35 "$TMP/run.demo" >"$TMP/truncated.demo"
 { cat "$TMP/header"; head -c 4096 /dev/zero | tr '\0' '\245'; } >"$TMP/garbage.demo"
-{ cat "$TMP/header"; printf 'F\x00\x01\x0c\x00\x00'; } >"$TMP/key.demo"
-{ cat "$TMP/header"; printf 'F\x01\xe1\xd4\x03\x01\x00\x00\x00'; } >"$TMP/clock.demo"
+{ cat "$TMP/header"; printf 'F\x00\x01\x0c\x00\x00\x00'; } >"$TMP/key.demo"
+{ cat "$TMP/header"; printf 'F\x01\xe1\xd4\x03\x01\x00\x00\x00\x00'; } >"$TMP/clock.demo"
 truncate -s 1G "$TMP/huge.demo"
 mkfifo "$TMP/fifo.demo"
 mkdir "$TMP/folder.demo"
 cp "$GOLDEN/level1.demo" "$TMP/level1.demo"
 while IFS='|' read -r name reason; do
-  KEYS="" run --play "$TMP/$name"
-  lines=$(printf '%s\n' "$err" | grep -c .)
-  [ "$status" -eq 2 ] || fail "$name: status $status, not 2"
-  [ "$lines" -eq 1 ] || fail "$name: $lines lines on stderr: $err"
-  [[ $err == "zarvell2: demo $TMP/$name: "*"$reason"* ]] || fail "$name: said '$err'"
+  for how in --play --verify; do
+    # The tests' runs are for --verify as they are for the tests: demos.
+    [ "$how" = --verify ] && [ "$name" = level1.demo ] && continue
+    KEYS="" run "$how" "$TMP/$name"
+    lines=$(printf '%s\n' "$err" | grep -c .)
+    [ "$status" -eq 2 ] || fail "$how $name: status $status, not 2"
+    [ "$lines" -eq 1 ] || fail "$how $name: $lines lines on stderr: $err"
+    [[ $err == "zarvell2: demo $TMP/$name: "*"$reason"* ]] || fail "$how $name: said '$err'"
+  done
 done <<'EOF'
 magic.demo|it is not a Zarvell 2 demo
-version.demo|it is in demo format 4; this game reads formats 1 to 3
+version.demo|it is in demo format 5; this game reads formats 1 to 4
 truncated.demo|it is cut short
 garbage.demo|is of an unknown kind
 key.demo|names key 12, which no demo holds
@@ -130,6 +140,51 @@ EOF
 /usr/bin/time -f %M -o "$TMP/rss" "$GAME" --play "$TMP/huge.demo" 2>/dev/null
 rss=$(tail -n1 "$TMP/rss")
 [ "$rss" -lt 300000 ] || fail "huge.demo: the game grew to $rss kB"
+
+# ---- --verify: every committed demo replays true; one key read turned makes one go astray ----
+# Unseen: no display, no video driver asked for, as over ssh.
+verify() {
+  status=0
+  env -u DISPLAY -u SDL_VIDEODRIVER timeout -k 5 300 "$GAME" --verify "$@" >"$TMP/out" 2>"$TMP/err" || status=$?
+  out=$(cat "$TMP/out")
+  err=$(cat "$TMP/err")
+}
+# mm:ss.cc of a number of frames, at 20 ms each.
+clock_of() { printf '%02d:%02d.%02d' $(($1 * 2 / 6000)) $(($1 * 2 / 100 % 60)) $(($1 * 2 % 100)); }
+for demo in "$GOLDEN"/*.demo; do
+  name=$(basename "$demo")
+  pack=()
+  [[ $name == first-steps-* ]] && pack=(--levels examples/first-steps)
+  verify "$demo" "${pack[@]}"
+  [ "$status" -eq 0 ] || fail "--verify $name: status $status: $out $err"
+  [[ $out == *"Replay: true, it ends in the state the demo holds"* ]] || fail "--verify $name: said '$out'"
+  # A tests' run of one level: its frames are those its end record counts, less the level's build.
+  if [[ $name =~ ^level([1-3])(-careful|-checked)?\.demo$ ]]; then
+    level=${BASH_REMATCH[1]}
+    frames=$(( $("$FLIP" "$demo") - 1 ))
+    [[ $out == *"Level $level: $frames frames, $(clock_of "$frames")"$'\n'* ]] ||
+      fail "--verify $name: not level $level in $frames frames: '$out'"
+  fi
+done
+# The game's start: level one with the same keys as level1.demo, in as many frames.
+verify "$GOLDEN/game.demo" --json
+[[ $out == *'"levels":[{"level":1,"frames":1078,"time":"00:21.56","finished":true},{"level":2,'* ]] ||
+  fail "--verify --json game.demo: '$out'"
+[[ $out == *'"endScreen":false,"assisted":true,"assists":{"c":true,"speed":false},"replay":"true"'*'"status":0}' ]] ||
+  fail "--verify --json game.demo: '$out'"
+# Level one's run with its checks, its right key turned at frame 400, where the
+# player walks on: astray, there. The run recorded above verifies too.
+"$FLIP" "$GOLDEN/level1-checked.demo" "$TMP/flipped.demo" 400 || fail "demo_flip failed"
+verify "$TMP/flipped.demo"
+[ "$status" -eq 3 ] || fail "--verify flipped: status $status, not 3: $out $err"
+[[ $out == *"Replay: astray at frame 400: the game ended the frame in another state than the demo holds"* ]] ||
+  fail "--verify flipped: said '$out'"
+[[ $err == "zarvell2: demo $TMP/flipped.demo: astray at frame 400: "* ]] || fail "--verify flipped: said '$err'"
+verify "$TMP/flipped.demo" --json
+[ "$status" -eq 3 ] && [[ $out == *'"replay":"astray","frame":400,'*'"status":3}' ]] ||
+  fail "--verify --json flipped: status $status, said '$out'"
+verify "$TMP/run.demo"
+[ "$status" -eq 0 ] || fail "--verify run.demo: status $status: $out $err"
 
 # ---- Recordings that cannot be written: one line, play goes on, no file left ----
 # $1 the file, $2 what the line says. The game is played to Escape (status 1)

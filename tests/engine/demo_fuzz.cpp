@@ -34,7 +34,7 @@ bool SameFrame(const zve_DemoFrame& a, const zve_DemoFrame& b)
         if (a.step[i] != b.step[i] || a.count[i] != b.count[i])
             return false;
     return memcmp(a.read, b.read, a.reads) == 0 && memcmp(a.press, b.press, a.presses) == 0 &&
-           memcmp(a.focusLost, b.focusLost, a.focusReads) == 0;
+           memcmp(a.focusLost, b.focusLost, a.focusReads) == 0 && a.check == b.check;
 }
 
 }  // namespace
@@ -51,10 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             frame.focusReads > ZVE_DEMO_MAX_EVENTS)
             abort();
         // Every frame accepted, written again, reads back as the same frame.
-        int n = zve_EncodeDemoFrame(frame, encoded);
+        int n = zve_EncodeDemoFrame(frame, encoded, reader.header.format);
         if (n > ZVE_DEMO_MAX_RECORD)
             abort();
         zve_DemoHeader header = reader.header;
+        if (header.speed < ZVE_DEMO_MIN_SPEED || header.speed > ZVE_DEMO_MAX_SPEED)
+            abort();
         Uint8 head[ZVE_DEMO_MAX_HEADER];
         int h = zve_EncodeDemoHeader(header, head);
         int fd = memfd_create("again", MFD_CLOEXEC);

@@ -27,6 +27,9 @@ zve_DemoHeader Header(int format = ZVE_DEMO_FORMAT, const char* version = "2.0.0
     h.seed = 0xDEADBEEF;
     h.firstTick = 0xFFFFFFF0;  // the clock wraps within the first frame
     h.start = start;
+    h.speed = 100;
+    h.pack[0] = '\0';
+    h.packHash = 0;
     return h;
 }
 
@@ -60,6 +63,7 @@ zve_DemoFrame& TypicalFrame()
     f.focusReads = 2;
     f.focusLost[0] = 0;
     f.focusLost[1] = 1;
+    f.check = -1;
     return f;
 }
 
@@ -82,7 +86,28 @@ Bytes ValidDemo()
     return b;
 }
 
-// A demo of a level pack: format 2, its header naming the pack and its hash.
+const Uint64 PACK_HASH_OF_CHECKED = 0xFEDCBA9876543210ull;
+
+// A demo as the game records it now: format 4, at `speed`, on the game's own
+// levels or on `pack`, each frame with its check.
+Bytes CheckedDemo(int speed, const char* pack, int check)
+{
+    zve_DemoHeader h = Header(ZVE_DEMO_FORMAT_CHECKED);
+    h.speed = speed;
+    snprintf(h.pack, sizeof h.pack, "%s", pack);
+    h.packHash = PACK_HASH_OF_CHECKED;
+    Bytes b;
+    AppendHeader(b, h);
+    zve_DemoFrame& f = TypicalFrame();
+    f.check = check;
+    Append(b, out, zve_EncodeDemoFrame(f, out, ZVE_DEMO_FORMAT_CHECKED));
+    zve_DemoEnd end = {1, 1, {4}};
+    AppendEnd(b, end);
+    TypicalFrame();  // put it back for the next case
+    return b;
+}
+
+// A demo of a level pack: format 3, its header naming the pack and its hash.
 const size_t PACK_AT = 8 + 2 + 1 + 5 + 9;  // the pack's name length, after a header with version "2.0.0"
 const Uint64 PACK_HASH = 0x0123456789ABCDEFull;
 
@@ -114,6 +139,38 @@ std::string Refusal(const std::string& path, zve_DemoReader& r)
 
 static zve_DemoReader reader;
 static zve_DemoFrame frame;
+
+// Format 4 keeps the speed, a pack or none, and each frame's check; formats
+// before it read as full speed with no check.
+TEST(DemoFormat, TheSpeedThePackAndEachFramesCheckReadBack)
+{
+    const std::string path = Scratch("checked");
+    const struct { int speed; const char* pack; int check; } cases[] = {
+        {100, "", 0}, {50, "", 255}, {65, "First Steps", 17}, {99, "x", 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.speed) + " " + c.pack);
+        WriteBytes(path, CheckedDemo(c.speed, c.pack, c.check));
+        ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+        EXPECT_EQ(reader.header.format, ZVE_DEMO_FORMAT_CHECKED);
+        EXPECT_EQ(reader.header.speed, c.speed);
+        EXPECT_STREQ(reader.header.pack, c.pack);
+        EXPECT_EQ(reader.header.packHash, c.pack[0] != '\0' ? PACK_HASH_OF_CHECKED : 0u);
+        ASSERT_EQ(zve_ReadDemoFrame(reader, frame), 1) << reader.error;
+        EXPECT_EQ(frame.check, c.check);
+        EXPECT_EQ(frame.reads, TypicalFrame().reads);
+        EXPECT_TRUE(zve_CheckDemo(reader)) << reader.error;
+        EXPECT_TRUE(reader.ended);
+        zve_CloseDemo(reader);
+    }
+    WriteBytes(path, ValidDemo());
+    ASSERT_TRUE(zve_OpenDemo(path.c_str(), reader)) << reader.error;
+    EXPECT_EQ(reader.header.speed, 100);
+    ASSERT_EQ(zve_ReadDemoFrame(reader, frame), 1) << reader.error;
+    EXPECT_EQ(frame.check, -1);
+    zve_CloseDemo(reader);
+    unlink(path.c_str());
+}
 
 TEST(DemoFormat, WhatIsWrittenReadsBackTheSame)
 {
@@ -231,8 +288,18 @@ TEST(DemoFormat, BadFilesAreRefusedWithTheirReason)
         {"wrong magic", [] { return With(ValidDemo(), 0, 'z'); }, "not a Zarvell 2 demo"},
         {"a picture", [] { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0}; },
          "not a Zarvell 2 demo"},
-        {"a later format", [] { return With(ValidDemo(), 8, 4); }, "demo format 4; this game reads formats 1 to 3"},
-        {"format 0", [] { return With(ValidDemo(), 8, 0); }, "demo format 0; this game reads formats 1 to 3"},
+        {"a later format", [] { return With(ValidDemo(), 8, 5); }, "demo format 5; this game reads formats 1 to 4"},
+        {"format 0", [] { return With(ValidDemo(), 8, 0); }, "demo format 0; this game reads formats 1 to 4"},
+        {"a speed below 50", [=] { return With(CheckedDemo(50, "", 0), headerSize, 49); }, "at speed 49%"},
+        {"a speed above 100", [=] { return With(CheckedDemo(100, "", 0), headerSize, 101); }, "at speed 101%"},
+        {"a pack's name too long, format 4", [=] { return With(CheckedDemo(80, "Pack", 0), headerSize + 1, 65); },
+         "level pack's name is 65 bytes long"},
+        {"a frame's check cut short", [=] {
+             Bytes b = CheckedDemo(100, "", 0);
+             b.resize(b.size() - 5);  // the end record (4 bytes) and the check
+             return b;
+         },
+         "cut short (in the check of frame 0)"},
         {"format 256 and more", [] { return With(ValidDemo(), 9, 1); }, "demo format 258"},
         {"a pack's name of no bytes", [] { return With(PackDemo("First Steps"), PACK_AT, 0); },
          "level pack's name is 0 bytes long"},

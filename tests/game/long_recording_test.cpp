@@ -51,7 +51,7 @@ void WriteWhole(const std::string& path, const WholeDemo& demo)
     ASSERT_NE(file, nullptr);
     fwrite(out, 1, zve_EncodeDemoHeader(demo.header, out), file);
     for (const zve_DemoFrame& f : demo.frames)
-        fwrite(out, 1, zve_EncodeDemoFrame(f, out), file);
+        fwrite(out, 1, zve_EncodeDemoFrame(f, out, demo.header.format), file);
     if (demo.ended) {
         zve_DemoEnd end = demo.end;
         end.frames = (long)demo.frames.size();

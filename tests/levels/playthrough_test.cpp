@@ -1,13 +1,17 @@
 // Whole levels played by the scripted player: each can be finished, and a recorded run replays exactly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "files.h"
 #include "fixtures.h"
+#include "game/replay.h"
 #include "globals.h"
 #include "golden.h"
 #include "levelfile/pack.h"
@@ -132,6 +136,38 @@ TEST_F(Playthrough, RecordedRunsPlayBackAsDemos)
         ASSERT_TRUE(loaded);
         ExpectEndOf(run, g);
     }
+}
+
+// Level one's recorded run recorded again as the game records now, the state
+// checked every frame: the same keys give the same file, byte for byte, as the
+// one committed (level1-checked.demo, on which --verify names the frame where
+// an edited copy goes astray). ZARVELL2_WRITE_GOLDEN=1 writes it again.
+TEST_F(Playthrough, LevelOnesRunRecordsTheSameWithItsChecks)
+{
+    Golden g;
+    ASSERT_TRUE(ReadGolden(GoldenFile(1), g));
+    const std::string committed = std::string(GOLDEN_DIR) + "/level1-checked.demo";
+    const std::string path = getenv("ZARVELL2_WRITE_GOLDEN") ? committed
+                                                             : "/tmp/zarvell2-checked-" + std::to_string(getpid());
+    LevelRun run = PlayLevel(1, g.seed, g.frames, [&g](int f) { return g.keys[f]; }, nullptr, [&](bool starting) {
+        if (starting) {
+            zve_demoState = DemoStateValues;
+            zve_RecordDemo(path.c_str(), GameVersion(), 1, g.seed);
+            return;
+        }
+        zve_FinishDemo();
+        zve_demoState = NULL;
+    });
+    ExpectEndOf(run, g);
+    zve_DemoReader r;
+    ASSERT_TRUE(zve_OpenDemo(path.c_str(), r)) << r.error;
+    EXPECT_EQ(r.header.format, ZVE_DEMO_FORMAT_CHECKED);
+    EXPECT_TRUE(zve_CheckDemo(r)) << r.error;
+    EXPECT_EQ(r.end.frames, g.frames + 1) << "the build, then every frame of play";
+    zve_CloseDemo(r);
+    EXPECT_TRUE(ReadFile(path) == ReadFile(committed)) << path << " differs from " << committed;
+    if (path != committed)
+        unlink(path.c_str());
 }
 
 TEST(KeyScript, EncodesRunsOfFramesAndRejectsNonsense)

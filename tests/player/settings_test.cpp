@@ -113,6 +113,16 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
          "zarvell2: settings FILE:2: pad_jump takes a button number from 0 to 31, not '32'; the line is left out\n"
          "zarvell2: settings FILE:3: pad_start takes a button number from 0 to 31, not '-1'; the line is left out\n"
          "zarvell2: settings FILE:4: display is \"full screen\" or \"window\", not 'big'; the line is left out\n"},
+        {"speeds and timers out of range", "speed = 49\nspeed = 101\nspeed = 7o\ntimer = yes\ntimer = On\n",
+         DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: speed takes a whole number from 50 to 100 (percent), not '49'; the line is left "
+         "out\n"
+         "zarvell2: settings FILE:2: speed takes a whole number from 50 to 100 (percent), not '101'; the line is left "
+         "out\n"
+         "zarvell2: settings FILE:3: speed takes a whole number from 50 to 100 (percent), not '7o'; the line is left "
+         "out\n"
+         "zarvell2: settings FILE:4: timer is \"on\" or \"off\", not 'yes'; the line is left out\n"
+         "zarvell2: settings FILE:5: timer is \"on\" or \"off\", not 'On'; the line is left out\n"},
         {"the same pad button twice", "pad_jump = 3\npad_start = 3\n", DEFAULT_KEYS,
          "zarvell2: settings FILE:2: button 3 is already pad_jump; the line is left out\n"},
         {"not a name = value line", "jump space\n", DEFAULT_KEYS,
@@ -150,6 +160,30 @@ TEST_F(SettingsFiles, TheWindowChoiceAndThePadButtonsAreRead)
     EXPECT_EQ(settings.display, 1);
     EXPECT_EQ(settings.scale, SETTINGS_UNSET);
     EXPECT_EQ(settings.padJump, SETTINGS_UNSET);
+    EXPECT_EQ(settings.speed, SETTINGS_UNSET);
+    EXPECT_EQ(settings.timer, SETTINGS_UNSET);
+}
+
+// The speed and the timer: read at both ends of their range, and written back as read.
+TEST_F(SettingsFiles, TheSpeedAndTheTimerAreReadAndSavedBack)
+{
+    const struct { const char* text; int speed, timer; } cases[] = {
+        {"speed = 50\ntimer = on\n", 50, 1}, {"speed = 100\ntimer = off\n", 100, 0}, {"speed = 65\n", 65, SETTINGS_UNSET},
+    };
+    for (const auto& c : cases) {
+        WriteText(path(), c.text);
+        int result;
+        EXPECT_EQ(Read(path(), result), "") << c.text;
+        EXPECT_EQ(settings.speed, c.speed) << c.text;
+        EXPECT_EQ(settings.timer, c.timer) << c.text;
+        ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+        Settings again;
+        ::testing::internal::CaptureStderr();
+        ReadSettingsFile(path().c_str(), again);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(again.speed, c.speed) << c.text;
+        EXPECT_EQ(again.timer, c.timer) << c.text;
+    }
 }
 
 TEST_F(SettingsFiles, ALineTooManyIsReportedOnceAndTheRestLeftOut)
@@ -210,7 +244,7 @@ TEST_F(SettingsFiles, AFileThatIsNotARegularOneOrTooLargeIsLeftAside)
 // had them, and keeps every other line as it was.
 TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings)
 {
-    std::string old = "\xef\xbb\xbf# my settings\r\n  jump = space\nspeed = 11\njump = x\nwalk_right = bogus\n# end\n";
+    std::string old = "\xef\xbb\xbf# my settings\r\n  jump = space\nvolume = 11\njump = x\nwalk_right = bogus\n# end\n";
     WriteText(path(), old);
     int result;
     Read(path(), result);
@@ -219,7 +253,7 @@ TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings
     settings.display = 0;
     ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
     EXPECT_EQ(ReadFile(path()),
-              "\xef\xbb\xbf# my settings\njump = w or space\nspeed = 11\nwalk_right = right\n# end\n"
+              "\xef\xbb\xbf# my settings\njump = w or space\nvolume = 11\nwalk_right = right\n# end\n"
               "walk_left = left\nend_jump = down\npause = p\nmusic = m\nharmless = c\nstart = return\n"
               "display = window\n");
     // What was saved reads back to the same.
@@ -227,7 +261,7 @@ TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings
     ::testing::internal::CaptureStderr();
     ReadSettingsFile(path().c_str(), again);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "zarvell2: settings " + path() + ":3: 'speed' is not a setting this game knows; the line is left alone, "
+              "zarvell2: settings " + path() + ":3: 'volume' is not a setting this game knows; the line is left alone, "
               "and kept in the file\n");
     EXPECT_EQ(KeysOf(again), KeysOf(settings));
     EXPECT_EQ(again.display, 0);

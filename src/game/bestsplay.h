@@ -1,0 +1,35 @@
+// The personal bests in play: read at start-up, the run recorded for its proof, and a new best kept with its demo.
+#ifndef BESTSPLAY_H
+#define BESTSPLAY_H
+
+// At start-up, for the game's own levels (a level pack's runs are timed but
+// not kept) and not for a replay: finds the bests' folder, reads the bests (a
+// damaged or foreign file is named in one line and left alone until a new
+// best), and, unless --record names the run's demo, records the session into
+// a temporary file, which is removed at exit. False when no bests are kept.
+bool StartBests();
+
+// The file the game records the session into when --record names none (as
+// "FILE.part" while it records); null when it records none of its own.
+const char* RunDemoPath();
+
+// A new run begins (Enter on the title): its splits are compared with the bests as they stand now.
+void NoteRunStart();
+
+// Level play, when level `number` has been completed: a best is checked for
+// when the next frame starts (KeepNewBests), once that frame is in the demo.
+void NoteLevelFinished(int number);
+
+// MainLoop, at the start of each frame: a level finished in the frame before
+// that beats its best (or the whole game's) is kept, with the demo up to here.
+void KeepNewBests();
+
+// The best of `kind` (level 0-2, or BEST_GAME) as it stood when the run began,
+// for the kind of run this is (plain or assisted); BESTS_NONE for none.
+long BestToBeat(int kind);
+
+// The bests as the game holds them now (for tests): what the file last saved or read.
+struct Bests;
+const Bests& BestsInPlay();
+
+#endif

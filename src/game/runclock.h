@@ -1,0 +1,35 @@
+// The run's clock: frames of level play counted per level and for the run, the assists the run used, and the timer that shows them.
+#ifndef RUNCLOCK_H
+#define RUNCLOCK_H
+
+#include <cstddef>
+
+const long SPLIT_FRAMES = 150;   // a level's split stays up for 3 s of play after its end
+
+// A new run (Enter on the title): every count to 0, no assist yet, the speed in play.
+void StartRunClock();
+
+// MainLoop at the start of every frame, nested ones too, after the pause on a
+// lost focus: one frame more of the level played when the game is in level play.
+void CountFrame();
+
+// Level play, when level `number` is completed: its split is final and shows for a moment.
+void LevelFinished(int number);
+
+// The run was assisted: `c` spared the player at some moment, or it was played below full speed.
+bool RunAssisted();
+
+// `frames` as the timer shows them, at FRAME_MS each: "mm:ss.cc" ("123:04.56"
+// past 99 minutes). Returns the length written.
+int FormatRunTime(long frames, char* out, size_t room);
+
+// The timer, in the top right corner over the sky: the run's time, the
+// level's under it, "assisted" when it is, and a finished level's split with
+// its difference to the best for SPLIT_FRAMES frames. Drawn in level play and
+// the pause only.
+void DrawTimer();
+
+// The end screen's lines when the timer is shown: the run's time and each level's split.
+void DrawEndTimes();
+
+#endif
