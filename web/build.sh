@@ -2,7 +2,7 @@
 # Builds the browser version of Zarvell 2 into build-web/ (or the folder given):
 # index.html, zarvell2.js, zarvell2.wasm, zarvell2.data (the pictures and the
 # music, preloaded) and the icon. The same sources as the desktop game, with
-# src/engine/web_*.cpp and src/sound/web_audio.cpp standing in for SDL 1.2,
+# src/websdl/ (the browser's own SDL 1.2) in place of the library,
 # compiled with Debian's emscripten against Debian's SDL 1.2 headers.
 # Usage: web/build.sh [output folder]      (ZARVELL2_WEB_JOBS sets the parallel compiles, 2 by default)
 set -euo pipefail
@@ -24,8 +24,8 @@ flags+=(-I"$objects/stb")
 sources=(
   src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
   src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
-  src/engine/web_video.cpp src/engine/web_system.cpp src/engine/web_image.cpp
-  src/sound/playsound.cpp src/sound/web_audio.cpp
+  src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp
+  src/sound/playsound.cpp
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/main.cpp
   src/player/settings.cpp src/player/settings_save.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp
@@ -80,7 +80,7 @@ grep -v "depends on internal symbol '\$getWasmTableEntry'" "$objects/link.log" >
 # SDL answered instead would take structures of another layout.
 borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')
 if [ -n "$borrowed" ]; then
-  echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
+  echo "web/build.sh: no browser version of $borrowed(add it to src/websdl/)" >&2
   exit 1
 fi
 wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"

@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/web_browser.h"
-#include "sound/web_sound.h"
+#include "websdl/web_browser.h"
+#include "websdl/web_sound.h"
 
 static char lastError[512];
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/web_browser.h"
+#include "websdl/web_browser.h"
 
 namespace {
 

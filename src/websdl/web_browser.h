@@ -1,4 +1,4 @@
-// The browser build's calls into the page (web/zarvell2_lib.js), behind the engine's and the sound's web files.
+// The browser build's calls into the page (web/zarvell2_lib.js), behind the video, system and image files of src/websdl.
 #ifndef ZVE_WEB_BROWSER_H
 #define ZVE_WEB_BROWSER_H
 
