@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version of Zarvell 2 into build-web/ (or the folder given):
-# index.html, zarvell2.js, zarvell2.wasm, zarvell2.data (the pictures and the
-# music, preloaded) and the icon. The same sources as the desktop game, with
+# index.html with its controls.js, zarvell2.js, zarvell2.wasm, zarvell2.data
+# (the pictures and the music, preloaded), the icons, the manifest and the
+# service worker (sw.js) that keeps them all for play without a network.
+# The same sources as the desktop game, with
 # src/websdl/ (the browser's own SDL 1.2) in place of the library,
 # compiled with Debian's emscripten against Debian's SDL 1.2 headers.
 # Usage: web/build.sh [output folder]      (ZARVELL2_WEB_JOBS sets the parallel compiles, 2 by default)
@@ -71,7 +73,7 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
-  --js-library web/zarvell2_lib.js \
+  --js-library web/zarvell2_lib.js --pre-js web/files.js -lidbfs.js -sEXIT_RUNTIME=1 \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
 # The one warning expected: the page's audio calls the game's callback through the function table.
@@ -85,6 +87,7 @@ if [ -n "$borrowed" ]; then
 fi
 wasm-opt -O2 "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
-cp web/index.html "$out/index.html"
+cp web/index.html web/controls.js web/manifest.webmanifest web/icons/icon-192.png web/icons/icon-512.png "$out/"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
+web/offline.sh "$out"
 echo "built $out"

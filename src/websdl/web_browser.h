@@ -31,6 +31,14 @@ int zvweb_next_event(int* kind, int* code);
 
 // Shows (1) or hides (0) the pointer over the canvas.
 void zvweb_show_pointer(int show);
+
+// Whether the browser has pads at all (the Gamepad API).
+int zvweb_has_pads(void);
+
+// The first pad now connected: 11 buttons (0 or 1), 4 axes (-32767 to 32767)
+// and the hat's SDL_HAT_ bits, in the desktop's layout. Returns 0, and all
+// at rest, while none is connected.
+int zvweb_read_pad(Uint8* buttons, Sint16* axes, Uint8* hat);
 }
 
 #endif
