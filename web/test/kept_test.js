@@ -66,8 +66,11 @@ async function keptCase(browser, server, url, [name, viewport], site) {
     await page.keyboard.up(key);
     return came;
   };
+  // The page starts the game again, unrecorded, for the key set-up.
   const keysScreen = 'Module.HEAP32[Module._mode >> 2] === 4';
-  await press('F1', keysScreen);
+  await Promise.all([page.waitForNavigation(), page.keyboard.down('F1')]);
+  await page.keyboard.up('F1');
+  check(await until(page, `window.Module && Module.HEAP32 && ${keysScreen}`), `${name}: F1 on the title opens the key set-up`);
   const frames = () => page.evaluate(() => Module.zarvell.presents);
   await press('Enter', `Module.zarvell.presents > ${await frames() + 2}`);
   await press('KeyA', `Module.zarvell.presents > ${await frames() + 2}`);
@@ -245,9 +248,4 @@ async function demoCase(browser, url, [name, viewport]) {
   await context.close();
 }
 
-async function run(browser, server, url, viewport, site) {
-  await keptCase(browser, server, url, viewport, site);
-  await demoCase(browser, url, viewport);
-}
-
-module.exports = {run};
+module.exports = {keptCase, demoCase};

@@ -292,14 +292,24 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true,
                                           args: [...chromiumArgs(profile), '--autoplay-policy=user-gesture-required']});
+  const {keptCase, demoCase} = require('./kept_test');
+  // ZARVELL2_WEB_CASES="touch pad" runs those groups alone.
+  const GROUPS = [
+    ['touch', async () => {
+      await noTouchCase(browser, url);
+      await portraitCase(browser, url);
+      for (const viewport of VIEWPORTS) await touchCase(browser, url, viewport);
+    }],
+    ['pad', async () => {
+      for (const viewport of VIEWPORTS)
+        for (const layout of ['d-pad', 'left stick']) await padCase(browser, url, viewport, layout);
+    }],
+    ['kept', async () => { for (const viewport of VIEWPORTS) await keptCase(browser, server, url, viewport, site); }],
+    ['demos', async () => { for (const viewport of VIEWPORTS) await demoCase(browser, url, viewport); }],
+  ];
+  const only = (process.env.ZARVELL2_WEB_CASES || '').split(/\s+/).filter(Boolean);
   try {
-    await noTouchCase(browser, url);
-    await portraitCase(browser, url);
-    for (const viewport of VIEWPORTS) {
-      await touchCase(browser, url, viewport);
-      for (const layout of ['d-pad', 'left stick']) await padCase(browser, url, viewport, layout);
-      await require('./kept_test').run(browser, server, url, viewport, site);
-    }
+    for (const [group, run] of GROUPS) if (only.length === 0 || only.includes(group)) await run();
   } finally {
     await browser.close();
     server.close();
