@@ -252,7 +252,17 @@ mergeInto(LibraryManager.library, {
   // otherwise (start is its 9, the directional pad its 12-15).
   zvweb_read_pad__deps: ['$ZV'],
   zvweb_read_pad: function(buttons, axes, hat) {
+    // The game reads the pad for each of its keys, many times a frame: the
+    // browser is asked once per millisecond of the game's clock and frame shown,
+    // and the pad's last state (kept in the game's memory) answers meanwhile.
+    var now = Math.floor(ZV.now());
+    if (now === ZV.padReadAt && ZV.presents === ZV.padReadShown && buttons === ZV.padReadInto)
+      return ZV.padThere;
+    ZV.padReadAt = now;
+    ZV.padReadShown = ZV.presents;
+    ZV.padReadInto = buttons;
     var pad = ZV.pad();
+    ZV.padThere = pad ? 1 : 0;
     HEAPU8.fill(0, buttons, buttons + 11);
     HEAP16.fill(0, axes >> 1, (axes >> 1) + 4);
     HEAPU8[hat] = 0;

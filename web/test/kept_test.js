@@ -77,10 +77,13 @@ async function keptCase(browser, server, url, [name, viewport], site) {
   check(await until(page, `(m => m && /walk_left = a/.test(new TextDecoder().decode(m)))(Module.zarvellFiles.read('${SETTINGS}'))`),
         `${name}: a key changed on the key set-up is written to the settings file`);
   const settings = await text(page, SETTINGS);
-  await page.evaluate(data => {
-    Module.zarvellFiles.write(data + '/bests', 'level 1 1234\n');
-    Module.zarvellFiles.write(data + '/level1.demo', new Uint8Array([1, 2, 3, 4]));
-  }, DATA);
+  // A best as the game keeps it: the file "bests" and the run's demo beside it.
+  const BEST = 'zarvell2 bests 1\nlevel1 = 1105\n';
+  const bestDemo = fs.readFileSync(path.join(GOLDEN, 'game.demo'));
+  await page.evaluate((data, best, b64) => {
+    Module.zarvellFiles.write(data + '/level1-1105.demo', Uint8Array.from(atob(b64), c => c.charCodeAt(0)));
+    Module.zarvellFiles.write(data + '/bests', best);
+  }, DATA, BEST, bestDemo.toString('base64'));
   await until(page, '!Module.zarvellFiles.saving');
   await press('F1', `Module.HEAP32[Module._mode >> 2] === ${MODE_TITLE}`);
   check(settings !== null, `${name}: the settings file is there before the reload`);
@@ -94,8 +97,11 @@ async function keptCase(browser, server, url, [name, viewport], site) {
     check(await started(page), `${name}, ${where}: the title shows`);
     await until(page, 'Module.zarvellFiles.loaded');
     const now = {settings: await text(page, SETTINGS), bests: await text(page, DATA + '/bests'),
-                 demo: await page.evaluate(f => Array.from(Module.zarvellFiles.read(f) || []).join(','), DATA + '/level1.demo')};
-    check(now.settings === settings && now.bests === 'level 1 1234\n' && now.demo === '1,2,3,4',
+                 demo: await page.evaluate(f => {
+                   const bytes = Module.zarvellFiles.read(f);
+                   return bytes ? btoa(String.fromCharCode(...bytes)) : null;
+                 }, DATA + '/level1-1105.demo')};
+    check(now.settings === settings && now.bests === BEST && now.demo === bestDemo.toString('base64'),
           `${name}, ${where}: the changed key and the best with its demo are there`);
     await page.keyboard.down('Enter');
     await until(page, `Module.HEAP32[Module._mode >> 2] === 0`);
@@ -180,8 +186,9 @@ async function demoCase(browser, url, [name, viewport]) {
   await started(page);
 
   // Played with keys: Enter, walk right with two jumps, Escape; saved, and played on the desktop.
-  await page.keyboard.press('Enter');
+  await page.keyboard.down('Enter');
   await until(page, 'Module.HEAP32[Module._mode >> 2] === 0');
+  await page.keyboard.up('Enter');
   await page.keyboard.down('ArrowRight');
   for (const far of [150, 300]) {
     await until(page, `Module.HEAP32[Module._location >> 2] > ${far}`);
