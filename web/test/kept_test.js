@@ -189,14 +189,16 @@ async function demoCase(browser, url, [name, viewport]) {
   await page.keyboard.down('Enter');
   await until(page, 'Module.HEAP32[Module._mode >> 2] === 0');
   await page.keyboard.up('Enter');
+  // Frames shown, counted on the page: the run's keys change after so many.
+  const after = async frames => until(page, `Module.zarvell.presents >= ${await page.evaluate(() => Module.zarvell.presents) + frames}`);
   await page.keyboard.down('ArrowRight');
-  for (const far of [150, 300]) {
-    await until(page, `Module.HEAP32[Module._location >> 2] > ${far}`);
+  for (let jumps = 0; jumps < 2; jumps++) {
+    await after(40);
     await page.keyboard.down('ArrowUp');
-    await until(page, `Module.HEAP32[Module._location >> 2] > ${far + 40}`);
+    await after(8);
     await page.keyboard.up('ArrowUp');
   }
-  await until(page, 'Module.HEAP32[Module._location >> 2] > 450');
+  await after(30);
   await page.keyboard.up('ArrowRight');
   await page.keyboard.down('Escape');
   await until(page, '!document.getElementById("message").hidden');
@@ -214,7 +216,7 @@ async function demoCase(browser, url, [name, viewport]) {
     look();
   });
   const played = desktopPlays(fs.readFileSync(saved), 'page.demo');
-  check(played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
+  check(end.location > 50 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
         played.out.replace(/.*, (\d+ frames\.)$/, '$1'),
         `${name}: the run saved in the page plays on the desktop (--play --fast) to its end, level ${end.level} at ` +
         `${end.location}: status ${played.status}, "${played.out}"${played.err ? ' / ' + played.err : ''}`);
