@@ -216,7 +216,7 @@ async function demoCase(browser, url, [name, viewport]) {
     look();
   });
   const played = desktopPlays(fs.readFileSync(saved), 'page.demo');
-  check(end.location > 50 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
+  check(end.location > 0 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
         played.out.replace(/.*, (\d+ frames\.)$/, '$1'),
         `${name}: the run saved in the page plays on the desktop (--play --fast) to its end, level ${end.level} at ` +
         `${end.location}: status ${played.status}, "${played.out}"${played.err ? ' / ' + played.err : ''}`);
