@@ -191,6 +191,13 @@ async function demoCase(browser, url, [name, viewport]) {
   await page.keyboard.up('Enter');
   // Frames shown, counted on the page: the run's keys change after so many.
   const after = async frames => until(page, `Module.zarvell.presents >= ${await page.evaluate(() => Module.zarvell.presents) + frames}`);
+  // How far the picture scrolled at most (a shelled walk may end in a death and level one again).
+  await page.evaluate(() => {
+    zarvellDriver.far = 0;
+    zarvellDriver.onShown = () => {
+      zarvellDriver.far = Math.max(zarvellDriver.far, Module.HEAP32[Module._location >> 2]);
+    };
+  });
   await page.keyboard.down('ArrowRight');
   for (let jumps = 0; jumps < 2; jumps++) {
     await after(40);
@@ -205,7 +212,8 @@ async function demoCase(browser, url, [name, viewport]) {
   await page.keyboard.up('Escape');
   check(await until(page, '!document.getElementById("save-ended").hidden'),
         `${name}: after Escape the page offers "Save this run"`);
-  const end = await page.evaluate(() => ({level: Module.HEAP32[Module._level >> 2], location: Module.HEAP32[Module._location >> 2]}));
+  const end = await page.evaluate(() => ({level: Module.HEAP32[Module._level >> 2], location: Module.HEAP32[Module._location >> 2],
+                                          far: zarvellDriver.far}));
   await page.click('#save-ended');
   const saved = await new Promise(resolve => {
     const look = () => {
@@ -216,10 +224,10 @@ async function demoCase(browser, url, [name, viewport]) {
     look();
   });
   const played = desktopPlays(fs.readFileSync(saved), 'page.demo');
-  check(end.location > 0 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
+  check(end.far > 0 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
         played.out.replace(/.*, (\d+ frames\.)$/, '$1'),
-        `${name}: the run saved in the page plays on the desktop (--play --fast) to its end, level ${end.level} at ` +
-        `${end.location}: status ${played.status}, "${played.out}"${played.err ? ' / ' + played.err : ''}`);
+        `${name}: the run saved in the page (walked as far as ${end.far}) plays on the desktop (--play --fast) to its ` +
+        `end, level ${end.level} at ${end.location}: status ${played.status}, "${played.out}"${played.err ? ' / ' + played.err : ''}`);
 
   // A desktop demo given to the page plays there to its end, as on the desktop.
   const gameDemo = fs.readFileSync(path.join(GOLDEN, 'game.demo'));
