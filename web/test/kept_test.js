@@ -233,7 +233,8 @@ async function demoCase(browser, url, [name, viewport]) {
   const gameDemo = fs.readFileSync(path.join(GOLDEN, 'game.demo'));
   const onDesktop = desktopPlays(gameDemo, 'game.demo');
   for (const how of ['dropped on the page', 'opened from the button']) {
-    await give(page, how, 'game.demo', gameDemo);
+    // The page starts again to play it: wait for that, not for the last run's message.
+    await Promise.all([page.waitForNavigation(), give(page, how, 'game.demo', gameDemo)]);
     const ended = await until(page, `!document.getElementById('message').hidden && /played/.test(document.getElementById('message-text').textContent)`, 240000);
     const said = await shownText(page);
     check(ended && said === onDesktop.out, `${name}: a desktop demo ${how} plays to its end: "${said}" (desktop: "${onDesktop.out}")`);
@@ -252,7 +253,7 @@ async function demoCase(browser, url, [name, viewport]) {
   ];
   for (const [file, bytes] of BAD) {
     const wanted = desktopPlays(bytes, file);
-    await give(page, 'dropped on the page', file, bytes);
+    await Promise.all([page.waitForNavigation(), give(page, 'dropped on the page', file, bytes)]);
     const told = await until(page, `!document.getElementById('message').hidden && ` +
                                    `document.getElementById('message-text').textContent.includes('${file}')`, 240000);
     const said = await shownText(page);
