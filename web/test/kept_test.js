@@ -214,12 +214,17 @@ async function demoCase(browser, url, [name, viewport]) {
         `${name}: after Escape the page offers "Save this run"`);
   const end = await page.evaluate(() => ({level: Module.HEAP32[Module._level >> 2], location: Module.HEAP32[Module._location >> 2],
                                           far: zarvellDriver.far}));
+  const size = await page.evaluate(() => Module.zarvellFiles.read('/run.demo').length);
   await page.click('#save-ended');
-  const saved = await new Promise(resolve => {
+  // The download is complete once a .demo file of the run's size is there.
+  const saved = await new Promise((resolve, reject) => {
+    const since = Date.now();
     const look = () => {
-      const found = fs.readdirSync(downloads).filter(f => f.endsWith('.demo'));
+      const found = fs.readdirSync(downloads).filter(f => f.endsWith('.demo') &&
+                                                          fs.statSync(path.join(downloads, f)).size === size);
       if (found.length) return resolve(path.join(downloads, found[0]));
-      fs.watch(downloads, {persistent: false}).once('change', look);
+      if (Date.now() - since > 60000) return reject(new Error('no download of the run'));
+      setTimeout(look, 50);
     };
     look();
   });
