@@ -220,8 +220,14 @@ async function demoCase(browser, url, [name, viewport]) {
   const saved = await new Promise((resolve, reject) => {
     const since = Date.now();
     const look = () => {
-      const found = fs.readdirSync(downloads).filter(f => f.endsWith('.demo') &&
-                                                          fs.statSync(path.join(downloads, f)).size === size);
+      const sized = f => {
+        try {
+          return fs.statSync(path.join(downloads, f)).size === size;
+        } catch (e) {
+          return false;   // renamed meanwhile
+        }
+      };
+      const found = fs.readdirSync(downloads).filter(f => f.endsWith('.demo') && sized(f));
       if (found.length) return resolve(path.join(downloads, found[0]));
       if (Date.now() - since > 60000) return reject(new Error('no download of the run'));
       setTimeout(look, 50);
