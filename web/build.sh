@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser version of Zarvell 2 into build-web/ (or the folder given):
-# index.html, zarvell2.js, zarvell2.wasm, zarvell2.data (the pictures and the
-# music, preloaded) and the icon. The same sources as the desktop game, with
-# src/engine/web_*.cpp and src/sound/web_audio.cpp standing in for SDL 1.2,
+# index.html with its controls.js, zarvell2.js, zarvell2.wasm, zarvell2.data
+# (the pictures and the music, preloaded), the icons, the manifest and the
+# service worker (sw.js) that keeps them all for play without a network.
+# The same sources as the desktop game, with
+# src/websdl/ (the browser's own SDL 1.2) in place of the library,
 # compiled with Debian's emscripten against Debian's SDL 1.2 headers.
 # Usage: web/build.sh [output folder]      (ZARVELL2_WEB_JOBS sets the parallel compiles, 2 by default)
 set -euo pipefail
@@ -24,8 +26,8 @@ flags+=(-I"$objects/stb")
 sources=(
   src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
   src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
-  src/engine/web_video.cpp src/engine/web_system.cpp src/engine/web_image.cpp
-  src/sound/playsound.cpp src/sound/web_audio.cpp
+  src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp
+  src/sound/playsound.cpp
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/main.cpp
   src/game/runclock.cpp src/game/bestsplay.cpp src/game/verify.cpp
   src/player/settings.cpp src/player/settings_save.cpp src/player/wholefile.cpp src/player/bests.cpp
@@ -92,7 +94,7 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
-  --js-library web/zarvell2_lib.js \
+  --js-library web/zarvell2_lib.js --pre-js web/files.js -lidbfs.js -sEXIT_RUNTIME=1 \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
 # The warnings expected: the page's audio calls the game's callback through
@@ -102,11 +104,12 @@ grep -v -e "depends on internal symbol '\$getWasmTableEntry'" -e "non-existing f
 # SDL answered instead would take structures of another layout.
 borrowed=$( (grep -oE "function _(SDL|IMG)_[A-Za-z0-9_]+" "$out/zarvell2.js" || true) | sed 's/function _//' | sort -u | tr '\n' ' ')
 if [ -n "$borrowed" ]; then
-  echo "web/build.sh: no browser version of $borrowed(add it to src/engine/web_*.cpp or src/sound/web_audio.cpp)" >&2
+  echo "web/build.sh: no browser version of $borrowed(add it to src/websdl/)" >&2
   exit 1
 fi
 wasm-opt -O2 --enable-simd "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
-cp web/index.html "$out/index.html"
+cp web/index.html web/controls.js web/manifest.webmanifest web/icons/icon-192.png web/icons/icon-512.png "$out/"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
+web/offline.sh "$out"
 echo "built $out"

@@ -1,4 +1,4 @@
-// The page's side of the browser build: the canvas, the keys, the clock and its sleeps, and Web Audio.
+// The page's side of the browser build: the canvas, the keys, the pad, the clock and its sleeps, and Web Audio.
 //
 // The game stops while the page is hidden or has lost the focus: its clock
 // stands still, its sleep does not end and the sound is suspended, so play
@@ -125,6 +125,8 @@ mergeInto(LibraryManager.library, {
       var code = e.code || '';
       if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3) + 32;
       if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+      // F1 (the key set-up on the title) to F12: SDLK_F1 is 282.
+      if (/^F([1-9]|1[0-2])$/.test(code)) return 281 + Number(code.slice(1));
       switch (code) {
         case 'ArrowUp': return 273;
         case 'ArrowDown': return 274;
@@ -134,6 +136,7 @@ mergeInto(LibraryManager.library, {
         case 'Escape': return 27;
         case 'Space': return 32;
         case 'Backspace': return 8;
+        case 'Delete': return 127;
         case 'Tab': return 9;
         case 'ShiftLeft': return 304;
         case 'ShiftRight': return 303;
@@ -143,6 +146,30 @@ mergeInto(LibraryManager.library, {
         case 'AltRight': return 307;
       }
       return -1;
+    },
+
+    // A key of the page's own controls (touch, web/controls.js) going down or
+    // up: the same event a key of the keyboard gives, so play is the same.
+    press: function(code, down) {
+      if (ABORT) return;
+      ZV.events.push([down ? 1 : 0, code]);
+      if (down) ZV.startAudio();
+    },
+
+    // The player used the keyboard or a pad: the page's touch controls step back.
+    used: function(how) {
+      if (Module['onInputUsed']) Module['onInputUsed'](how);
+    },
+
+    // The first pad the browser knows, in the standard layout, or null.
+    // Browsers list a pad only once one of its buttons has been pressed,
+    // so one plugged in after the page opened is found the same way.
+    pad: function() {
+      if (typeof navigator !== 'object' || !navigator.getGamepads) return null;
+      var pads = navigator.getGamepads();
+      for (var i = 0; pads && i < pads.length; i++)
+        if (pads[i] && pads[i].connected !== false) return pads[i];
+      return null;
     },
 
     audioStarted: false,
@@ -184,6 +211,7 @@ mergeInto(LibraryManager.library, {
     ZV.context.putImageData(ZV.image, 0, 0);
     ZV.presents++;
     if (Module['onFrameShown']) Module['onFrameShown'](ZV.presents);
+    if (Module['onPageFrame']) Module['onPageFrame']();
   },
 
   zvweb_listen__deps: ['$ZV'],
@@ -198,6 +226,7 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       if (e.repeat) return;
       ZV.events.push([down, code]);
+      ZV.used('keyboard');
       if (down) ZV.startAudio();
       // Alt+Enter: the browser's full screen, which only a key press may ask for.
       if (down && code === 13 && e.altKey && screen.requestFullscreen) {
@@ -215,6 +244,56 @@ mergeInto(LibraryManager.library, {
     if (!event) return 0;
     HEAP32[kind >> 2] = event[0];
     HEAP32[code >> 2] = event[1];
+    return 1;
+  },
+
+  zvweb_has_pads: function() {
+    return typeof navigator === 'object' && !!navigator.getGamepads;
+  },
+
+  // The pad as the desktop's Linux joystick driver shows a common pad:
+  // buttons 0-5 (bottom, right, left, top, shoulders), 6 back, 7 start,
+  // 8 home, 9 and 10 the sticks; the directional pad as hat 0; axes 0-1 the
+  // left stick, 2-3 the right. The browser's standard layout numbers them
+  // otherwise (start is its 9, the directional pad its 12-15).
+  zvweb_read_pad__deps: ['$ZV'],
+  zvweb_read_pad: function(buttons, axes, hat) {
+    // The game reads the pad for each of its keys, many times a frame: the
+    // browser is asked once per millisecond of the game's clock and frame shown,
+    // and the pad's last state (kept in the game's memory) answers meanwhile.
+    var now = Math.floor(ZV.now());
+    if (now === ZV.padReadAt && ZV.presents === ZV.padReadShown && buttons === ZV.padReadInto)
+      return ZV.padThere;
+    ZV.padReadAt = now;
+    ZV.padReadShown = ZV.presents;
+    ZV.padReadInto = buttons;
+    var pad = ZV.pad();
+    ZV.padThere = pad ? 1 : 0;
+    HEAPU8.fill(0, buttons, buttons + 11);
+    HEAP16.fill(0, axes >> 1, (axes >> 1) + 4);
+    HEAPU8[hat] = 0;
+    if (!pad) return 0;
+    var pressed = function(n) {
+      var b = pad.buttons[n];
+      return b ? (typeof b === 'object' ? (b.pressed || b.value > 0.5) : b > 0.5) : false;
+    };
+    var order = [0, 1, 2, 3, 4, 5, 8, 9, 16, 10, 11];
+    var any = false;
+    for (var i = 0; i < order.length; i++) {
+      if (pressed(order[i])) { HEAPU8[buttons + i] = 1; any = true; }
+    }
+    // SDL 1.2's hat bits: up 1, right 2, down 4, left 8.
+    var bits = (pressed(12) ? 1 : 0) | (pressed(15) ? 2 : 0) | (pressed(13) ? 4 : 0) | (pressed(14) ? 8 : 0);
+    HEAPU8[hat] = bits;
+    for (var a = 0; a < 4 && a < pad.axes.length; a++) {
+      var v = Math.max(-1, Math.min(1, pad.axes[a] || 0));
+      HEAP16[(axes >> 1) + a] = Math.round(v * 32767);
+      if (Math.abs(v) > 0.33) any = true;
+    }
+    if (any || bits) {
+      ZV.used('pad');
+      ZV.startAudio();
+    }
     return 1;
   },
 

@@ -4,9 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/web_browser.h"
 #include "page_stub.h"
-#include "sound/web_sound.h"
+#include "websdl/web_browser.h"
+#include "websdl/web_sound.h"
 
 PresentedFrame presented;
 

@@ -6,9 +6,9 @@
     /usr/bin/python3 tools/artgen/generate.py --check      regenerate into a scratch
                                                            folder and compare
 
-The files land in data/art, data/snd, docs/ and packaging/icons (the icon at each
+The files land in data/art, data/snd, docs/, packaging/icons and web/icons (the icon at each
 size, in the layout of the hicolor icon theme; the 64 x 64 one also as
-data/art/icon.png, for the game's window) under the output folder. Nothing
+data/art/icon.png, for the game's window; at 192 and 512 for the browser version) under the output folder. Nothing
 is drawn at random, so a second run gives the same pixels and samples: --check
 compares decoded pixels and WAV samples (not file bytes, which depend on the
 PNG compressor) and names every file that differs, exiting with status 1.
@@ -137,6 +137,14 @@ def generate(out):
         alpha = np.where(pic == KEY, 0, 255).astype(np.uint8)
         n = icon.SIZE * factor
         rel = os.path.join(ICONS, "%dx%d" % (n, n), "apps", "zarvell2.png")
+        save_png(np.dstack([to_rgb(pic), alpha]), os.path.join(out, rel))
+        written.append(rel)
+    # The browser version's icons for a phone's home screen (192 and 512 pixels).
+    for factor in icon.WEB_FACTORS:
+        pic = scale(badge, factor)
+        alpha = np.where(pic == KEY, 0, 255).astype(np.uint8)
+        n = icon.SIZE * factor
+        rel = os.path.join("web", "icons", "icon-%d.png" % n)
         save_png(np.dstack([to_rgb(pic), alpha]), os.path.join(out, rel))
         written.append(rel)
     # The window's own icon, which the game reads as it reads every picture:

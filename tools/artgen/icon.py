@@ -14,6 +14,7 @@ import sprites
 
 SIZE = 64
 FACTORS = (1, 2, 4)   # 64, 128 and 256 pixels: the sizes installed
+WEB_FACTORS = (3, 8)  # 192 and 512 pixels: the browser version's home-screen icons
 CORNER = 10           # radius of the badge's corners
 
 

@@ -32,11 +32,19 @@ function readHashes() {
   return hashes;
 }
 
-// Serves the built site on a free port, as any static host would.
+// Serves the built site on a free port, as any static host would. The
+// server's `folder` may be changed (a new version of the site), and with
+// `offline` set it answers nothing at all, as a network that is gone.
 function serve(folder) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                 '.data': 'application/octet-stream', '.png': 'image/png'};
+                 '.data': 'application/octet-stream', '.png': 'image/png',
+                 '.webmanifest': 'application/manifest+json'};
   const server = http.createServer((request, response) => {
+    if (server.offline) {
+      request.socket.destroy();
+      return;
+    }
+    const folder = server.folder;
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     // Under /missing-data/ the same site lacks its pictures and music, as after a broken upload.
     const broken = name.startsWith('/missing-data/');
@@ -55,6 +63,8 @@ function serve(folder) {
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
     fs.createReadStream(file).pipe(response);
   });
+  server.folder = folder;
+  server.offline = false;
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -111,8 +121,9 @@ function installDriver(data) {
         d.locations[d.level] = read('location');
       }
     }
-    // The recordings start each level from its seed: seed before the build.
-    if (mode === MODE_INTRO && level >= 1 && level <= 3 && !d.seeded[level]) {
+    // The recordings start each level from its seed: seed before the build
+    // (not with noSeed, where the game's own demo keeps the generator).
+    if (!data.noSeed && mode === MODE_INTRO && level >= 1 && level <= 3 && !d.seeded[level]) {
       M._srand(data.seeds[level]);
       d.seeded[level] = true;
     }
@@ -121,7 +132,10 @@ function installDriver(data) {
       d.frame = 0;
     }
     const keys = data.keys[d.level] || [];
-    hold(mode === MODE_LEVEL && d.frame < keys.length ? keys[d.frame] : 0);
+    // Without noHold the driver holds the recorded keys itself; with it, a
+    // test feeds them its own way (touch, a pad) from afterShown.
+    if (!data.noHold) hold(mode === MODE_LEVEL && d.frame < keys.length ? keys[d.frame] : 0);
+    if (d.afterShown) d.afterShown(mode);
     if (mode === MODE_INTRO && level === 4) d.ended = true;
     if (d.ended && mode === MODE_TITLE) {
       // Back at the title: let go of the Enter that left the end screen, or it would start again.

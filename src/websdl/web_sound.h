@@ -1,4 +1,4 @@
-// The browser build's calls into the page's Web Audio (web/zarvell2_lib.js), behind src/sound/web_audio.cpp.
+// The browser build's calls into the page's Web Audio (web/zarvell2_lib.js), behind src/websdl/web_audio.cpp.
 #ifndef WEB_SOUND_H
 #define WEB_SOUND_H
 

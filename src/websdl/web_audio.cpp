@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sound/web_sound.h"
+#include "websdl/web_sound.h"
 
 namespace {
 

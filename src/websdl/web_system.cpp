@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/web_browser.h"
+#include "websdl/web_browser.h"
 
 namespace {
 
@@ -67,21 +67,46 @@ const SDL_version* SDL_Linked_Version(void)
     return &version;
 }
 
-// The page reads no gamepad: the browser version plays on the keyboard. SDL's
-// joystick calls answer as on a machine with no pad plugged in.
+// One pad: whichever the browser lists first, read through the Gamepad API
+// in the desktop's layout (see zvweb_read_pad). It is "there" whenever the
+// browser can have pads, so that one connected after the page opened, which
+// browsers list only once a button is pressed, is read like one present from
+// the start; with none connected it answers as a pad at rest.
+const int PAD_BUTTONS = 11;
+const int PAD_AXES = 4;
+// SDL's own name for what its header leaves opaque.
+struct _SDL_Joystick {
+    Uint8 buttons[PAD_BUTTONS];
+    Sint16 axes[PAD_AXES];
+    Uint8 hat;
+};
+
+namespace {
+
+SDL_Joystick thePad;
+bool padOpen = false;
+
+}  // namespace
+
 int SDL_NumJoysticks(void)
 {
-    return 0;
+    return zvweb_has_pads() ? 1 : 0;
 }
 
-SDL_Joystick* SDL_JoystickOpen(int /*index*/)
+SDL_Joystick* SDL_JoystickOpen(int index)
 {
-    SDL_SetError("no pad in the browser version");
-    return NULL;
+    if (index != 0 || !zvweb_has_pads()) {
+        SDL_SetError("no pad %d in this browser", index);
+        return NULL;
+    }
+    memset(&thePad, 0, sizeof thePad);
+    padOpen = true;
+    return &thePad;
 }
 
 void SDL_JoystickClose(SDL_Joystick* /*joystick*/)
 {
+    padOpen = false;
 }
 
 int SDL_JoystickEventState(int state)
@@ -91,36 +116,38 @@ int SDL_JoystickEventState(int state)
 
 void SDL_JoystickUpdate(void)
 {
+    if (padOpen)
+        zvweb_read_pad(thePad.buttons, thePad.axes, &thePad.hat);
 }
 
-int SDL_JoystickNumAxes(SDL_Joystick* /*joystick*/)
+int SDL_JoystickNumAxes(SDL_Joystick* joystick)
 {
-    return 0;
+    return joystick != NULL ? PAD_AXES : 0;
 }
 
-int SDL_JoystickNumButtons(SDL_Joystick* /*joystick*/)
+int SDL_JoystickNumButtons(SDL_Joystick* joystick)
 {
-    return 0;
+    return joystick != NULL ? PAD_BUTTONS : 0;
 }
 
-int SDL_JoystickNumHats(SDL_Joystick* /*joystick*/)
+int SDL_JoystickNumHats(SDL_Joystick* joystick)
 {
-    return 0;
+    return joystick != NULL ? 1 : 0;
 }
 
-Sint16 SDL_JoystickGetAxis(SDL_Joystick* /*joystick*/, int /*axis*/)
+Sint16 SDL_JoystickGetAxis(SDL_Joystick* joystick, int axis)
 {
-    return 0;
+    return joystick != NULL && axis >= 0 && axis < PAD_AXES ? joystick->axes[axis] : 0;
 }
 
-Uint8 SDL_JoystickGetButton(SDL_Joystick* /*joystick*/, int /*button*/)
+Uint8 SDL_JoystickGetButton(SDL_Joystick* joystick, int button)
 {
-    return 0;
+    return joystick != NULL && button >= 0 && button < PAD_BUTTONS ? joystick->buttons[button] : 0;
 }
 
-Uint8 SDL_JoystickGetHat(SDL_Joystick* /*joystick*/, int /*hat*/)
+Uint8 SDL_JoystickGetHat(SDL_Joystick* joystick, int hat)
 {
-    return 0;
+    return joystick != NULL && hat == 0 ? joystick->hat : 0;
 }
 
 char* SDL_GetError(void)

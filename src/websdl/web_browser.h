@@ -1,4 +1,4 @@
-// The browser build's calls into the page (web/zarvell2_lib.js), behind the engine's and the sound's web files.
+// The browser build's calls into the page (web/zarvell2_lib.js), behind the video, system and image files of src/websdl.
 #ifndef ZVE_WEB_BROWSER_H
 #define ZVE_WEB_BROWSER_H
 
@@ -31,6 +31,14 @@ int zvweb_next_event(int* kind, int* code);
 
 // Shows (1) or hides (0) the pointer over the canvas.
 void zvweb_show_pointer(int show);
+
+// Whether the browser has pads at all (the Gamepad API).
+int zvweb_has_pads(void);
+
+// The first pad now connected: 11 buttons (0 or 1), 4 axes (-32767 to 32767)
+// and the hat's SDL_HAT_ bits, in the desktop's layout. Returns 0, and all
+// at rest, while none is connected.
+int zvweb_read_pad(Uint8* buttons, Sint16* axes, Uint8* hat);
 }
 
 #endif

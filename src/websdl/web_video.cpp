@@ -12,7 +12,7 @@
 #include <wasm_simd128.h>
 #endif
 
-#include "engine/web_browser.h"
+#include "websdl/web_browser.h"
 
 namespace {
 
