@@ -7,6 +7,7 @@
 #include "engine/keys.h"
 #include "engine/pad.h"
 #include "engine/text.h"
+#include "game/replay.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "player/settings.h"
@@ -389,7 +390,12 @@ void KeepDisplayChoice()
 
 bool KeySetupAsked()
 {
-    if (zve_demoMode != ZVE_DEMO_OFF)
+    // Not in a replay, nor in a recording the player asked for: a demo keeps
+    // no key of the set-up screen. The game's own recording of the session
+    // (the proof of a best to come) ends here instead, and starts again back
+    // on the title, at the speed chosen there. F1 and the pad are read live:
+    // a demo holds neither, so a replay, which never asks, reads the same.
+    if (zve_demoMode == ZVE_DEMO_PLAYING || (zve_demoMode == ZVE_DEMO_RECORDING && recordFile != NULL))
         return false;
     bool padDown = zve_PadPoints(SDLK_DOWN);
     bool pushed = padDown && !padDownOnTitle;
@@ -399,6 +405,8 @@ bool KeySetupAsked()
 
 void OpenKeySetup()
 {
+    if (zve_demoMode == ZVE_DEMO_RECORDING)
+        zve_FinishDemo();
     mode = MODE_KEYS;
     row = column = 0;
     waiting = leaving = false;
@@ -422,6 +430,7 @@ void KeySetup()
             padDownOnTitle = true;
             zve_ForgetKeyPresses();
             zve_KeyWentDown(SDLK_F1);
+            RestartSessionRecording();
         }
         DrawScreen();
         return;

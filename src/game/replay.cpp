@@ -106,6 +106,12 @@ void StartDemo()
     }
 }
 
+void RestartSessionRecording()
+{
+    if (RunDemoPath() != NULL && zve_demoMode == ZVE_DEMO_OFF)
+        zve_RecordDemo(RunDemoPath(), GameVersion(), 0, 1, NULL, 0, gameSpeed);
+}
+
 void ReplayEnded()
 {
     printf("Demo %s played: level %d, location %d, %ld frames.\n", zve_DemoPath(), level, location,

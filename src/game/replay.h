@@ -22,6 +22,10 @@ bool LoadDemoToPlay(const char* path);
 // zve_LoadDemo (main refuses a bad one before the window opens).
 void StartDemo();
 
+// Back on the title from the key set-up, which ended the game's own recording
+// of the session: records the session again from here, at the speed now.
+void RestartSessionRecording();
+
 // The end of a replay: prints on stdout the level, the location and the
 // frames played. Exits 0, or 2 with one line on stderr when the replay ended
 // elsewhere than the recording did.

@@ -1,4 +1,5 @@
 // Keys given by the player: the inputs answer to their new keys alone, a demo keeps the inputs, and the key set-up screen.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include "engine/pad.h"
 #include "fake_pad.h"
 #include "files.h"
+#include "game/bestsplay.h"
 #include "game/keysetup.h"
+#include "game/replay.h"
 #include "game/zarvell2.h"
 #include "level_fixture.h"
 #include "player/settings.h"
@@ -138,7 +141,7 @@ TEST_F(GivenKeys, ADemoRecordedWithGivenKeysReplaysWithTheDefaults)
 class KeySetupScreen : public GivenKeys
 {
 protected:
-    void Press(int key)
+    static void Push(int key)
     {
         SDL_Event event;
         memset(&event, 0, sizeof event);
@@ -146,6 +149,11 @@ protected:
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = (SDLKey)key;
         SDL_PushEvent(&event);
+    }
+
+    void Press(int key)
+    {
+        Push(key);
         KeySetup();
     }
 
@@ -287,6 +295,64 @@ TEST_F(KeySetupScreen, ThePadAloneOpensItGivesTheJumpANewButtonAndGoesBack)
     }
     if (setting != NULL)
         setenv("ZARVELL2_PAD_BUTTONS", old.c_str(), 1);
+}
+
+// F1 on the title while the game records: the recording the player asked for
+// (--record) keeps the set-up closed, since a demo keeps none of its keys; the
+// game's own recording of the session, the proof of a best to come, ends
+// there whole and starts again back on the title, at the speed chosen then.
+TEST_F(KeySetupScreen, F1OpensItOverTheSessionsOwnRecordingButNotOverThePlayers)
+{
+    const std::string data = folder.Path() + "/data", temp = folder.Path() + "/tmp";
+    std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string oldTemp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+    mkdir(temp.c_str(), 0755);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("TMPDIR", temp.c_str(), 1);
+    const std::string asked = folder.Path() + "/asked.demo";
+    const struct
+    {
+        const char* record;   // --record, or null
+        bool opens;
+    } cases[] = {{nullptr, true}, {asked.c_str(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record ? "--record" : "the session's own");
+        recordFile = c.record;
+        gameSpeed = 100;
+        ASSERT_TRUE(StartBests());
+        StartDemo();
+        ASSERT_EQ(zve_demoMode, ZVE_DEMO_RECORDING);
+        const std::string own = RunDemoPath() ? RunDemoPath() : "";
+        mode = MODE_TITLE;
+        Push(SDLK_F1);
+        if (KeySetupAsked())
+            OpenKeySetup();
+        EXPECT_EQ(mode, c.opens ? MODE_KEYS : MODE_TITLE);
+        if (c.opens) {
+            EXPECT_EQ(zve_demoMode, ZVE_DEMO_OFF);
+            zve_DemoReader reader;
+            ASSERT_TRUE(zve_OpenDemo(own.c_str(), reader)) << reader.error;
+            EXPECT_TRUE(zve_CheckDemo(reader)) << "the recording so far ends whole: " << reader.error;
+            zve_CloseDemo(reader);
+            gameSpeed = 60;
+            Press(SDLK_F1);
+            KeySetup();
+            EXPECT_EQ(mode, MODE_TITLE);
+            EXPECT_EQ(zve_demoMode, ZVE_DEMO_RECORDING) << "recording again";
+            zve_FinishDemo();
+            ASSERT_TRUE(zve_OpenDemo(own.c_str(), reader)) << reader.error;
+            EXPECT_EQ(reader.header.speed, 60);
+            EXPECT_EQ(reader.header.start, 0);
+            zve_CloseDemo(reader);
+        } else {
+            EXPECT_EQ(zve_demoMode, ZVE_DEMO_RECORDING);
+            zve_FinishDemo();
+        }
+    }
+    recordFile = nullptr;
+    gameSpeed = 100;
+    oldData.empty() ? (void)unsetenv("XDG_DATA_HOME") : (void)setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    oldTemp.empty() ? (void)unsetenv("TMPDIR") : (void)setenv("TMPDIR", oldTemp.c_str(), 1);
 }
 
 }  // namespace
