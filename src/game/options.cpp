@@ -231,6 +231,12 @@ int ReadCommandLine(int argc, char** argv)
             break;
         }
         case OPTION_VERIFY:
+            // "--verify --json FILE" as well as "--verify FILE --json": the
+            // option would otherwise take "--json" for the file's name.
+            if (strcmp(optarg, "--json") == 0 && optind < argc) {
+                verifyJson = true;
+                optarg = argv[optind++];
+            }
             if (!TakePath("--verify", optarg, verifyPath, verifyFile)) {
                 fputs(USAGE, stderr);
                 return 2;

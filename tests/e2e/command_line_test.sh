@@ -43,6 +43,7 @@ cases=(
   "--json=yes --verify a.demo|2||^zarvell2: option '--json' takes no argument$|no|yes"
   "--verify /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"
   "--verify /nonexistent/a.demo --json|2|^\{\"file\":\"/nonexistent/a.demo\",\"replay\":\"not a demo\",|^zarvell2: demo /nonexistent/a.demo: it cannot be opened|no|no"
+  "--verify --json /nonexistent/a.demo|2|^\{\"file\":\"/nonexistent/a.demo\",\"replay\":\"not a demo\",|^zarvell2: demo /nonexistent/a.demo: it cannot be opened|no|no"
 )
 
 check() {
