@@ -160,7 +160,12 @@ minimise_and_come_back() {
   # Back, with right pressed again: a game that had not paused would scroll on.
   xdotool windowactivate "$window" 2>/dev/null
   wait_for_focus "$window" "$1: the game"
-  wait_for_window
+  # Its place is read once it is shown again: an iconic window's is not where
+  # the picture will be, and every screenshot cropped there would look still.
+  until wait_for_window && xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+    [ $SECONDS -le $deadline ] || fail "$1: the game's window was not shown again"
+    sleep 0.1
+  done
   press_right_again
   wait_for_stillness "$1, back with right held"
   press_p 0.1
