@@ -30,7 +30,7 @@ sources=(
   src/sound/playsound.cpp
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/main.cpp
   src/game/runclock.cpp src/game/bestsplay.cpp src/game/verify.cpp
-  src/player/settings.cpp src/player/settings_save.cpp src/player/wholefile.cpp src/player/bests.cpp
+  src/player/settings.cpp src/player/settings_save.cpp src/player/bests.cpp src/files/readfile.cpp src/files/wholefile.cpp src/files/folders.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp
   src/levels/loadlevelthree.cpp src/levels/loadlevelend.cpp src/levels/placement.cpp
   src/levelfile/levelfile.cpp src/levelfile/pack.cpp

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/tools.h"
 #include "engine/zvengine.h"
 
 int zve_demoMode = ZVE_DEMO_OFF;
@@ -245,7 +246,7 @@ void NoDelay(Uint32)
 // pixel format. The browser's SDL layer has no pixel reading, nor this test watch.
 unsigned long long HashScreen()
 {
-    unsigned long long h = 14695981039346656037ull;
+    unsigned long long h = ZVE_FNV64_START;
 #ifndef __EMSCRIPTEN__
     SDL_Surface* s = zve_screen;
     if (s == NULL)
@@ -269,10 +270,7 @@ unsigned long long HashScreen()
             Uint8 rgb[3];
             Uint8 alpha;
             SDL_GetRGBA(pixel, s->format, &rgb[0], &rgb[1], &rgb[2], &alpha);
-            for (Uint8 c : rgb) {
-                h ^= c;
-                h *= 1099511628211ull;
-            }
+            h = zve_Fnv64(h, rgb, sizeof rgb);
         }
     }
     if (SDL_MUSTLOCK(s))
@@ -486,12 +484,13 @@ int zve_DemoStateCheck()
         values = 0;
     // FNV-1a over the numbers' bytes, folded to one byte: a frame gone astray
     // shows within a frame or two, for a byte a frame.
-    Uint32 h = 2166136261u;
-    for (int i = 0; i < values; i++)
-        for (int b = 0; b < 8; b++) {
-            h ^= (Uint8)((unsigned long long)value[i] >> (8 * b));
-            h *= 16777619u;
-        }
+    Uint32 h = ZVE_FNV32_START;
+    for (int i = 0; i < values; i++) {
+        Uint8 bytes[8];   // little-endian, whatever the machine
+        for (int b = 0; b < 8; b++)
+            bytes[b] = (Uint8)((unsigned long long)value[i] >> (8 * b));
+        h = zve_Fnv32(h, bytes, sizeof bytes);
+    }
     return (int)((h ^ h >> 8 ^ h >> 16 ^ h >> 24) & 0xff);
 }
 

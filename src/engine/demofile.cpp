@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/readfile.h"
 
 const int zve_demoKeys[ZVE_DEMO_KEYS] = {SDLK_RIGHT, SDLK_LEFT, SDLK_UP,     SDLK_DOWN,  SDLK_p,
                                          SDLK_m,     SDLK_c,    SDLK_RETURN, SDLK_ESCAPE};
@@ -325,12 +326,10 @@ bool zve_OpenDemoFd(int fd, zve_DemoReader& r)
 
 bool zve_OpenDemo(const char* path, zve_DemoReader& r)
 {
-    // Non-blocking, so that opening a FIFO with no writer returns at once
-    // rather than waiting for ever; the file's type is checked before any read.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    int fd;
+    long size;
+    if (OpenBounded(path, ZVE_DEMO_MAX_BYTES, "a demo", fd, size, r.error, sizeof r.error) != FILE_OPENED) {
         r.fd = -1;
-        snprintf(r.error, sizeof r.error, "it cannot be opened (%s)", strerror(errno));
         return false;
     }
     return zve_OpenDemoFd(fd, r);

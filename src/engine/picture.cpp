@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "files/readfile.h"
+
 namespace {
 
 // What tells one state of a file from another without reading it.
@@ -146,23 +148,16 @@ CachedPicture& Room()
     return *oldest;
 }
 
-// Opens `path` for reading if it is a regular file. A FIFO would block the
+// Opens `path` for reading if it is a regular file: a FIFO would block the
 // open or the first read for ever, a device may never end, and a directory is
-// no picture. stat first, so that no device is opened at all; then the opened
-// file is checked again, in case the name was swapped in between (O_NONBLOCK
-// keeps even that open from waiting).
+// no picture (OpenBounded looks before it opens, and again after).
 FILE* OpenRegularFile(const char* path)
 {
-    struct stat status;
-    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+    int fd;
+    long size;
+    char why[200];
+    if (OpenBounded(path, -1, "a picture", fd, size, why, sizeof why) != FILE_OPENED)
         return NULL;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return NULL;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return NULL;
-    }
     FILE* file = fdopen(fd, "rb");
     if (file == NULL)
         close(fd);

@@ -1,4 +1,4 @@
-// The rectangle overlap test and bounded random numbers.
+// The rectangle overlap test, bounded random numbers, FNV-1a hashes and strict whole numbers.
 #include "engine/tools.h"
 
 #include <cstdlib>
@@ -29,4 +29,46 @@ int RandomNumber(int min, int max)
         r = zve_Rand() % max + 1;
     } while (r < min);
     return r;
+}
+
+unsigned long long zve_Fnv64(unsigned long long hash, const void* bytes, unsigned long n)
+{
+    const unsigned char* b = (const unsigned char*)bytes;
+    for (unsigned long i = 0; i < n; i++) {
+        hash ^= b[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+unsigned int zve_Fnv32(unsigned int hash, const void* bytes, unsigned long n)
+{
+    const unsigned char* b = (const unsigned char*)bytes;
+    for (unsigned long i = 0; i < n; i++) {
+        hash ^= b[i];
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+bool zve_ParseWhole(const char* text, unsigned long length, int maxDigits, bool negative, long long low,
+                    long long high, long long& value)
+{
+    bool minus = negative && length > 0 && text[0] == '-';
+    unsigned long at = minus ? 1 : 0;
+    unsigned long digits = length - at;
+    if (digits == 0 || (long)digits > maxDigits || digits > 18)
+        return false;
+    long long v = 0;
+    for (; at < length; at++) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        v = v * 10 + (text[at] - '0');
+    }
+    if (minus)
+        v = -v;
+    if (v < low || v > high)
+        return false;
+    value = v;
+    return true;
 }

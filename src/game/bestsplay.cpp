@@ -37,17 +37,19 @@ int RunClass()
     return RunAssisted() ? BESTS_ASSISTED : BESTS_PLAIN;
 }
 
-// Keeps `frames` as the best of `kind` when it beats the one saved.
+// True when `frames` beats the best of `kind` as last read or saved.
+bool Beats(int kind, long frames)
+{
+    long old = bests.frames[RunClass()][kind];
+    return frames > 0 && (old == BESTS_NONE || frames < old);
+}
+
+// Keeps `frames` as the best of `kind` when it beats the one saved; the
+// bests in play become the file as it now stands, another game's new bests
+// included.
 void Consider(int kind, long frames)
 {
-    int assisted = RunClass();
-    long old = bests.frames[assisted][kind];
-    if (frames <= 0 || (old != BESTS_NONE && frames >= old))
-        return;
-    Bests next = bests;
-    next.frames[assisted][kind] = frames;
-    if (SaveBest(folder, next, assisted, kind, old, snapshot))
-        bests = next;
+    SaveBest(folder, bests, RunClass(), kind, frames, snapshot);
 }
 
 }  // namespace
@@ -97,10 +99,17 @@ void KeepNewBests()
     finishedPending = 0;
     if (number == 0 || !kept || !runStarted || number > BESTS_LEVELS)
         return;
+    bool game = number == BESTS_LEVELS && levelsFinished == BESTS_LEVELS;
+    // The session's demo is copied only for a run that beats a best as this
+    // game last saw them: another game's saves only lower the figures, so a
+    // run that beats none of these beats none on file, and the level's end
+    // costs the same however long the session has been recorded.
+    if (!Beats(number - 1, levelFrames[number - 1]) && !(game && Beats(BEST_GAME, runFrames)))
+        return;
     if (!zve_DemoSnapshot(snapshot))
         return;
     Consider(number - 1, levelFrames[number - 1]);
-    if (number == BESTS_LEVELS && levelsFinished == BESTS_LEVELS)
+    if (game)
         Consider(BEST_GAME, runFrames);
     unlink(snapshot);
 }

@@ -10,6 +10,7 @@
 #include "game/replay.h"
 #include "game/zarvell2.h"
 #include "globals.h"
+#include "files/folders.h"
 #include "player/settings.h"
 
 char settingsPath[4096] = "";
@@ -19,6 +20,7 @@ bool timerShown = false;
 namespace {
 
 Settings settings;             // what the file holds and the save writes
+Settings asSaved;              // the settings as last read or saved: a save writes what differs
 int readResult = SETTINGS_MISSING;
 
 // Colours of the screens drawn with text (the palette of the pictures).
@@ -293,15 +295,9 @@ void FindSettingsFile()
         snprintf(settingsPath, sizeof settingsPath, "%s", settingsFile);
         return;
     }
-    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG rules say.
-    const char* config = getenv("XDG_CONFIG_HOME");
-    if (config != NULL && config[0] == '/') {
-        snprintf(settingsPath, sizeof settingsPath, "%s/zarvell2/settings.conf", config);
-        return;
-    }
-    const char* home = getenv("HOME");
-    if (home != NULL && home[0] != '\0')
-        snprintf(settingsPath, sizeof settingsPath, "%s/.config/zarvell2/settings.conf", home);
+    char folder[4096 - 16];
+    if (PlayerFolder(FOLDER_CONFIG, folder, sizeof folder))
+        snprintf(settingsPath, sizeof settingsPath, "%s/settings.conf", folder);
 }
 
 }  // namespace
@@ -315,6 +311,7 @@ void StartPlayerSettings()
         return;
     }
     readResult = ReadSettingsFile(settingsPath, settings);
+    asSaved = settings;
     settingsSaveable = readResult != SETTINGS_LEFT_ASIDE;
     memcpy(zve_inputKeys, settings.key, sizeof settings.key);
     zve_SetPadButtons(settings.padJump, settings.padStart);
@@ -370,8 +367,9 @@ bool SavePlayerSettings()
         return false;
     }
     memcpy(settings.key, zve_inputKeys, sizeof settings.key);
-    bool saved = SaveSettingsFile(settingsPath, settings);
+    bool saved = SaveSettingsFile(settingsPath, settings, &asSaved);
     if (saved) {
+        asSaved = settings;
         // Its lines now are what was written: the next save keeps the same.
         readResult = SETTINGS_READ;
     }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/tools.h"
+
 void ClearLevelErrors(LevelErrors& errors)
 {
     errors.count = 0;
@@ -172,22 +174,8 @@ bool LineReader::Next(Line& line)
 // A whole number of at most seven digits, optionally negative, within [low, high].
 bool Number(const char* word, int low, int high, int& value)
 {
-    const char* p = word;
-    bool negative = *p == '-';
-    if (negative)
-        p++;
-    int digits = (int)strlen(p);
-    if (digits == 0 || digits > 7)
-        return false;
-    long v = 0;
-    for (int i = 0; i < digits; i++) {
-        if (p[i] < '0' || p[i] > '9')
-            return false;
-        v = v * 10 + (p[i] - '0');
-    }
-    if (negative)
-        v = -v;
-    if (v < low || v > high)
+    long long v;
+    if (!zve_ParseWhole(word, strlen(word), 7, true, low, high, v))
         return false;
     value = (int)v;
     return true;

@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/picture.h"
+#include "engine/tools.h"
+#include "files/readfile.h"
 #include "globals.h"
 
 LevelPack levelPack;
@@ -18,16 +20,9 @@ namespace {
 
 const char PLAYER_PICTURE[] = "data/art/zarvell-right_all-1.png";  // the player's size, as SetUpPlayer gives it
 const int PLAYER_FEET = 20;   // the bottom strip of the player that lands on a platform
-const Uint64 FNV_OFFSET = 14695981039346656037ull;
-const Uint64 FNV_PRIME = 1099511628211ull;
-
 void Hash(Uint64& hash, const void* bytes, size_t n)
 {
-    const unsigned char* b = (const unsigned char*)bytes;
-    for (size_t i = 0; i < n; i++) {
-        hash ^= b[i];
-        hash *= FNV_PRIME;
-    }
+    hash = zve_Fnv64(hash, bytes, n);
 }
 
 // A file's name and size go into the hash before its bytes, so that moving
@@ -42,34 +37,15 @@ void HashHead(Uint64& hash, const char* name, long long size)
 }
 
 // Opens `path` for reading if it is a regular file of at most `limit` bytes;
-// -1 after an error naming `shown`. Non-blocking, so that a FIFO is never waited on.
+// -1 after an error naming `shown`. It never waits on a FIFO.
 int OpenLimited(const char* path, const char* shown, long limit, long& size, LevelErrors& errors)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        AddLevelError(errors, shown, 0, "it cannot be opened (%s)", strerror(errno));
+    int fd;
+    char why[200];
+    if (OpenBounded(path, limit, "such a file", fd, size, why, sizeof why) != FILE_OPENED) {
+        AddLevelError(errors, shown, 0, "%s", why);
         return -1;
     }
-    struct stat st;
-    const char* wrong = NULL;
-    char why[120];
-    if (fstat(fd, &st) != 0) {
-        snprintf(why, sizeof why, "it cannot be examined (%s)", strerror(errno));
-        wrong = why;
-    } else if (S_ISDIR(st.st_mode)) {
-        wrong = "it is a folder, not a file";
-    } else if (!S_ISREG(st.st_mode)) {
-        wrong = "it is not a regular file (a FIFO, a device or a socket)";
-    } else if (st.st_size > limit) {
-        snprintf(why, sizeof why, "it is %lld bytes long; such a file is at most %ld", (long long)st.st_size, limit);
-        wrong = why;
-    }
-    if (wrong != NULL) {
-        AddLevelError(errors, shown, 0, "%s", wrong);
-        close(fd);
-        return -1;
-    }
-    size = (long)st.st_size;
     return fd;
 }
 
@@ -247,7 +223,7 @@ bool ReadLevelPack(const char* path, LevelPack& pack, LevelErrors& errors)
     int before = errors.count;
     static char text[LEVELFILE_MAX_BYTES];
     pack.paths = 0;
-    pack.hash = FNV_OFFSET;
+    pack.hash = ZVE_FNV64_START;
     pack.index.levels = 0;
     char levelPath[PACK_MAX_LEVELS][LEVELFILE_PATH_ROOM];
 

@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "player/wholefile.h"
+#include "engine/tools.h"
+#include "files/folders.h"
+#include "files/readfile.h"
+#include "files/wholefile.h"
 
 const char* const bestNames[2][BESTS_KINDS] = {
     {"level1", "level2", "level3", "game"},
@@ -62,18 +65,15 @@ static bool ReadBestLine(const char* line, size_t length, int number, Bests& b, 
     seen[assisted][kind] = true;
     const char* digits = equals + 2;
     size_t count = (size_t)(line + length - digits);
-    long frames = 0;
-    bool good = count > 0 && count <= 8 && digits[0] != '0';
-    for (size_t i = 0; good && i < count; i++) {
-        good = digits[i] >= '0' && digits[i] <= '9';
-        frames = frames * 10 + (digits[i] - '0');
-    }
-    if (!good || frames < 1 || frames > BESTS_MAX_FRAMES) {
+    long long frames = 0;
+    // No leading zero: a figure is written one way only.
+    bool good = count > 0 && digits[0] != '0' && zve_ParseWhole(digits, count, 8, false, 1, BESTS_MAX_FRAMES, frames);
+    if (!good) {
         snprintf(why, room, "line %d: %s is not a number of frames from 1 to %ld", number, bestNames[assisted][kind],
                  BESTS_MAX_FRAMES);
         return false;
     }
-    b.frames[assisted][kind] = frames;
+    b.frames[assisted][kind] = (long)frames;
     return true;
 }
 
@@ -111,51 +111,31 @@ bool ReadBestsText(const Uint8* bytes, size_t size, Bests& b, char* why, size_t 
 }
 
 static char bestsPath[4096 + 16];
-static Uint8 readBuffer[BESTS_MAX_BYTES + 1];
+static Uint8 readBuffer[BESTS_MAX_BYTES];
+
+// Reads the file at `path` into `b`; BESTS_READ, BESTS_MISSING, or
+// BESTS_LEFT_ASIDE with `why` set.
+static int ReadBestsAt(const char* path, Bests& b, char* why, size_t room)
+{
+    DefaultBests(b);
+    long size;
+    int look = ReadBounded(path, readBuffer, BESTS_MAX_BYTES, "a bests file", size, why, room);
+    if (look == FILE_MISSING)
+        return BESTS_MISSING;
+    if (look == FILE_OPENED && ReadBestsText(readBuffer, (size_t)size, b, why, room))
+        return BESTS_READ;
+    DefaultBests(b);
+    return BESTS_LEFT_ASIDE;
+}
 
 int ReadBestsFile(const char* folder, Bests& b)
 {
-    DefaultBests(b);
     snprintf(bestsPath, sizeof bestsPath, "%s/bests", folder);
     char why[200];
-    struct stat st;
-    if (stat(bestsPath, &st) != 0) {
-        if (errno == ENOENT)
-            return BESTS_MISSING;
-        snprintf(why, sizeof why, "it cannot be read (%s)", strerror(errno));
-    } else if (!S_ISREG(st.st_mode)) {
-        snprintf(why, sizeof why, "it is not a regular file");
-    } else {
-        // Not blocking: a FIFO put in the file's place since the look above is not waited on.
-        int fd = open(bestsPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        long total = 0;
-        bool read_ok = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        snprintf(why, sizeof why, "it cannot be read (%s)", fd < 0 ? strerror(errno) : "not a regular file");
-        // One byte more than the limit is asked for, to see a file that is larger.
-        while (read_ok && total <= BESTS_MAX_BYTES) {
-            ssize_t got = read(fd, readBuffer + total, sizeof readBuffer - total);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                snprintf(why, sizeof why, "it cannot be read (%s)", strerror(errno));
-                read_ok = false;
-            }
-            if (got <= 0)
-                break;
-            total += got;
-        }
-        if (fd >= 0)
-            close(fd);
-        if (read_ok && total > BESTS_MAX_BYTES) {
-            snprintf(why, sizeof why, "it is larger than a bests file can be (%ld bytes)", BESTS_MAX_BYTES);
-            read_ok = false;
-        }
-        if (read_ok && ReadBestsText(readBuffer, (size_t)total, b, why, sizeof why))
-            return BESTS_READ;
-    }
-    fprintf(stderr, "zarvell2: bests %s: %s; it is left as it is until a new best\n", bestsPath, why);
-    DefaultBests(b);
-    return BESTS_LEFT_ASIDE;
+    int result = ReadBestsAt(bestsPath, b, why, sizeof why);
+    if (result == BESTS_LEFT_ASIDE)
+        fprintf(stderr, "zarvell2: bests %s: %s; it is left as it is until a new best\n", bestsPath, why);
+    return result;
 }
 
 long FormatBests(const Bests& b, char* out, long room)
@@ -180,56 +160,66 @@ void BestDemoPath(const char* folder, int assisted, int kind, long frames, char*
     snprintf(out, room, "%s/%s-%ld.demo", folder, bestNames[assisted][kind], frames);
 }
 
-bool SaveBest(const char* folder, const Bests& b, int assisted, int kind, long oldFrames, const char* runDemo)
+int SaveBest(const char* folder, Bests& b, int assisted, int kind, long frames, const char* runDemo)
 {
     static char text[BESTS_MAX_BYTES];
     char why[4400] = "";
     char demo[4096 + 64], oldDemo[4096 + 64], path[4096 + 16];
-    BestDemoPath(folder, assisted, kind, b.frames[assisted][kind], demo, sizeof demo);
     snprintf(path, sizeof path, "%s/bests", folder);
-    long size = FormatBests(b, text, sizeof text);
-    bool ok = MakeFolderOf(path, why, sizeof why);
+    if (!MakeFolderOf(path, why, sizeof why)) {
+        fprintf(stderr, "zarvell2: bests %s: the new best of %s is not kept: %s\n", path, bestNames[assisted][kind], why);
+        return BEST_FAILED;
+    }
+    // Another game may be running: the file is read again, merged and
+    // written under its lock, so that neither game loses the other's bests.
+    int lock = LockFile(path);
+    Bests onDisk;
+    char readWhy[200];
+    // A damaged or foreign file was left as it is until now: a new best replaces it.
+    ReadBestsAt(path, onDisk, readWhy, sizeof readWhy);
+    long old = onDisk.frames[assisted][kind];
+    if (frames <= 0 || (old != BESTS_NONE && frames >= old)) {
+        UnlockFile(lock);
+        b = onDisk;
+        return BEST_NOT_BETTER;
+    }
+    Bests next = onDisk;
+    next.frames[assisted][kind] = frames;
+    BestDemoPath(folder, assisted, kind, frames, demo, sizeof demo);
+    long size = FormatBests(next, text, sizeof text);
     int from = -1;
-    if (ok) {
-        from = open(runDemo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st;
-        if (from < 0 || fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
-            snprintf(why, sizeof why, "the run's demo %s cannot be read (%s)", runDemo,
-                     from < 0 ? strerror(errno) : "not a regular file");
-            ok = false;
-        }
+    long fromSize;
+    bool ok = OpenBounded(runDemo, -1, "a demo", from, fromSize, why, sizeof why) == FILE_OPENED;
+    if (!ok) {
+        char reason[300];
+        snprintf(reason, sizeof reason, "%s", why);
+        snprintf(why, sizeof why, "the run's demo %s: %s", runDemo, reason);
     }
     // The demo first, then the file that names it: a crash between the two
     // leaves the old file, whose demo is still there, and a spare new demo.
-    ok = ok && WriteWhole(demo, NULL, 0, from, why, sizeof why);
+    ok = ok && WriteWhole(demo, from, -1, NULL, 0, why, sizeof why);
     if (from >= 0)
         close(from);
-    ok = ok && size >= 0 && WriteWhole(path, text, size, -1, why, sizeof why);
+    ok = ok && size >= 0 && WriteWhole(path, -1, 0, text, size, why, sizeof why);
     if (!ok) {
+        UnlockFile(lock);
         fprintf(stderr, "zarvell2: bests %s: the new best of %s is not kept: %s\n", path, bestNames[assisted][kind],
                 why);
-        return false;
+        b = onDisk;
+        return BEST_FAILED;
     }
-    if (oldFrames != BESTS_NONE && oldFrames != b.frames[assisted][kind]) {
-        BestDemoPath(folder, assisted, kind, oldFrames, oldDemo, sizeof oldDemo);
+    // The file just written names the new figure of this kind alone: the
+    // demo of the figure it replaced is named by nothing any more.
+    if (old != BESTS_NONE && old != frames) {
+        BestDemoPath(folder, assisted, kind, old, oldDemo, sizeof oldDemo);
         unlink(oldDemo);
     }
-    return true;
+    UnlockFile(lock);
+    b = next;
+    return BEST_KEPT;
 }
 
 bool BestsFolder(char* out, size_t room)
 {
-    // A relative XDG_DATA_HOME is to be ignored, as the XDG rules say.
-    const char* data = getenv("XDG_DATA_HOME");
-    if (data != NULL && data[0] == '/') {
-        snprintf(out, room, "%s/zarvell2", data);
-        return true;
-    }
-    const char* home = getenv("HOME");
-    if (home != NULL && home[0] != '\0') {
-        snprintf(out, room, "%s/.local/share/zarvell2", home);
-        return true;
-    }
-    out[0] = '\0';
-    return false;
+    return PlayerFolder(FOLDER_DATA, out, room);
 }

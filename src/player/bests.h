@@ -59,15 +59,22 @@ long FormatBests(const Bests& b, char* out, long room);
 // The path of the demo of best `kind` with `frames` frames, in `folder`.
 void BestDemoPath(const char* folder, int assisted, int kind, long frames, char* out, size_t room);
 
-// Keeps a new best: copies the run's demo `runDemo` to its best's name, whole
-// (a temporary file, flushed, renamed), then writes `b` (the bests as last
-// saved, with only this kind's figure changed to the new one; a run that sets
-// two bests, a level and the game, makes two calls) as the new "bests" file in the same way, and only then
-// removes the demo of the best it replaced (`oldFrames`, BESTS_NONE for none).
-// A crash at any step leaves the old file with its demo, or the new file with
-// its demo. Makes the folder if missing. On failure, one line on stderr and
-// the old best stands. True on success.
-bool SaveBest(const char* folder, const Bests& b, int assisted, int kind, long oldFrames, const char* runDemo);
+// What SaveBest did.
+enum { BEST_KEPT, BEST_NOT_BETTER, BEST_FAILED };
+
+// Keeps a run of `frames` frames as the best of `kind` (`assisted` apart)
+// when it beats that best as the file holds it now. Another game may be
+// running and saving too: under the bests' lock ("bests.lock" beside it) the
+// file is read again, only this kind's line is changed, and the file is
+// written back, so that every other line stays as the other game left it.
+// The run's demo `runDemo` is copied to its best's name first, whole (a
+// temporary file, flushed, renamed), then the file, and only then the demo
+// of the figure replaced is removed, which the file no longer names. A crash
+// at any step leaves the old file with its demo, or the new file with its
+// demo. Makes the folder if missing. `b` becomes the bests as the file now
+// holds them. BEST_NOT_BETTER: the file holds a figure as good or better,
+// nothing written. BEST_FAILED: one line on stderr and the old best stands.
+int SaveBest(const char* folder, Bests& b, int assisted, int kind, long frames, const char* runDemo);
 
 // The bests' folder, from XDG_DATA_HOME (when absolute) or HOME; false, with
 // `out` empty, when neither says where.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/tools.h"
+#include "files/readfile.h"
 #include "player/settings_lines.h"
 
 const char* const settingsInputNames[ZVE_BINDABLE_INPUTS] = {
@@ -64,15 +66,11 @@ namespace {
 // A whole number from lo to hi, written as digits alone.
 bool Number(const char* text, int lo, int hi, int& n)
 {
-    if (text[0] == '\0' || strlen(text) > 3)
+    long long v;
+    if (!zve_ParseWhole(text, strlen(text), 3, false, lo, hi, v))
         return false;
-    n = 0;
-    for (const char* c = text; *c != '\0'; c++) {
-        if (*c < '0' || *c > '9')
-            return false;
-        n = n * 10 + (*c - '0');
-    }
-    return n >= lo && n <= hi;
+    n = (int)v;
+    return true;
 }
 
 // The state of a read: where it is, and which settings the file gave on which line.
@@ -383,40 +381,15 @@ void ReadSettingsText(const char* name, const Uint8* bytes, size_t size, Setting
 int ReadSettingsFile(const char* path, Settings& s)
 {
     DefaultSettings(s);
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        if (errno == ENOENT)
-            return SETTINGS_MISSING;
-        fprintf(stderr, "zarvell2: settings %s: it cannot be read (%s); the default settings are used\n", path,
-                strerror(errno));
-        return SETTINGS_LEFT_ASIDE;
-    }
-    const char* kind = "something else";
-    if (S_ISDIR(st.st_mode))
-        kind = "a folder";
-    else if (S_ISFIFO(st.st_mode))
-        kind = "a FIFO";
-    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        kind = "a device";
-    else if (S_ISSOCK(st.st_mode))
-        kind = "a socket";
-    if (!S_ISREG(st.st_mode)) {
-        fprintf(stderr, "zarvell2: settings %s: it is %s, not a regular file; the default settings are used and it "
-                        "is left as it is\n", path, kind);
-        return SETTINGS_LEFT_ASIDE;
-    }
-    // Not blocking: a FIFO put in the file's place since the look above is not waited on.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > SETTINGS_MAX_BYTES) {
-        if (fd >= 0 && S_ISREG(st.st_mode) && st.st_size > SETTINGS_MAX_BYTES)
-            fprintf(stderr, "zarvell2: settings %s: it is %lld bytes, more than a settings file can be (%ld); the "
-                            "default settings are used and it is left as it is\n", path, (long long)st.st_size,
-                    SETTINGS_MAX_BYTES);
-        else
-            fprintf(stderr, "zarvell2: settings %s: it cannot be read (%s); the default settings are used\n", path,
-                    fd < 0 ? strerror(errno) : "not a regular file");
-        if (fd >= 0)
-            close(fd);
+    int fd;
+    long size;
+    char why[200];
+    int look = OpenBounded(path, SETTINGS_MAX_BYTES, "a settings file", fd, size, why, sizeof why);
+    if (look == FILE_MISSING)
+        return SETTINGS_MISSING;
+    if (look != FILE_OPENED) {
+        fprintf(stderr, "zarvell2: settings %s: %s; the default settings are used and it is left as it is\n", path,
+                why);
         return SETTINGS_LEFT_ASIDE;
     }
     static Splitter sp;

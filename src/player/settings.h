@@ -70,11 +70,22 @@ int ReadSettingsFile(const char* path, Settings& s);
 // or -1 when `room` is too small. Written without a terminating zero.
 long FormatSettings(const Settings& s, char* out, long room);
 
-// Saves `s` into `path` as a whole: a temporary file in the same folder,
-// written, flushed to the disk, and renamed over the old one, so that a
-// crash leaves the old file or the new one. Makes the folder (and its parents)
-// if missing. On failure, one line on stderr; the old file stays. True on success.
-bool SaveSettingsFile(const char* path, const Settings& s);
+// Saves the settings the game changed into `path`: those whose line for
+// `now` differs from the one for `before` (the settings as last read or
+// saved; NULL: every setting `now` gives). The player may edit the file
+// while the game runs, and another game may save into it too: under the
+// file's lock ("PATH.lock"), the file as it is on disk now is gone through
+// line by line, and only the lines of the changed settings are rewritten
+// (their first line each, later repeats left out); every other line, the
+// comments of any length included, stays byte for byte. A changed setting
+// the file lacks goes at its end, or before the lines a read would not
+// reach (past SETTINGS_MAX_LINES). A missing file is written new, with every
+// setting. The file is written whole (a temporary file, flushed, renamed):
+// a crash leaves the old file or the new one; a symbolic link is written
+// through to its file, whose permissions are kept; a read-only file is left
+// as it is. Makes the folder (and its parents) if missing. On failure, one
+// line on stderr; the old file stays. True on success.
+bool SaveSettingsFile(const char* path, const Settings& now, const Settings* before);
 
 // The key or keys of input `i` as the file writes them: "d" or "d or right".
 void KeysText(const Settings& s, int i, char* out, size_t room);

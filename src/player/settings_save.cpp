@@ -1,11 +1,15 @@
-// The settings file's save: the kept lines with the settings' values now, written whole through a temporary file.
+// The settings file's save: the game's changes merged into the file as it is on disk, under its lock, written whole.
 #include "player/settings.h"
+
+#include <errno.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "files/readfile.h"
+#include "files/wholefile.h"
 #include "player/settings_lines.h"
-#include "player/wholefile.h"
 
 static char saveBuffer[SETTINGS_MAX_LINES * (SETTINGS_MAX_LINE + 1) + SETTINGS_ALL_NAMES * 2 * (SETTINGS_MAX_LINE + 1) +
                        512];
@@ -130,14 +134,258 @@ long FormatSettings(const Settings& s, char* out, long room)
     return used;
 }
 
-bool SaveSettingsFile(const char* path, const Settings& s)
+namespace {
+
+// The save's output, gathered in a buffer and written in large pieces.
+struct Output
 {
+    int fd;
+    char bytes[65536];
+    long used;
+    bool ok;
+    char why[300];
+};
+
+void Put(Output& o, const void* bytes, long n)
+{
+    const char* b = (const char*)bytes;
+    while (o.ok && n > 0) {
+        if (o.used == (long)sizeof o.bytes) {
+            o.ok = WriteAll(o.fd, o.bytes, o.used, o.why, sizeof o.why);
+            o.used = 0;
+        }
+        long take = n < (long)sizeof o.bytes - o.used ? n : (long)sizeof o.bytes - o.used;
+        memcpy(o.bytes + o.used, b, take);
+        o.used += take;
+        b += take;
+        n -= take;
+    }
+}
+
+void PutLine(Output& o, const char* text)
+{
+    Put(o, text, (long)strlen(text));
+    Put(o, "\n", 1);
+}
+
+// A line of the file on disk, when it is short enough to be a setting (a
+// setting's line is at most SETTINGS_MAX_LINE bytes, and "\r" before its end).
+struct LineHead
+{
+    char text[SETTINGS_MAX_LINE + 2];
+    long length;          // its end aside
+    bool byteOrderMark;   // the file's first line began with one (not in `text`)
+};
+
+// The known setting a line of the file gives, or -1: a comment, an unknown name.
+int SettingOfLine(const LineHead& h)
+{
+    char line[SETTINGS_MAX_LINE + 2];
+    long n = h.length;
+    memcpy(line, h.text, n);
+    if (n > 0 && line[n - 1] == '\r')
+        n--;   // a line ended "\r\n" is the same setting
+    if (n > SETTINGS_MAX_LINE || memchr(line, '\0', n) != NULL)
+        return -1;
+    line[n] = '\0';
+    return KnownSettingOf(line);
+}
+
+// Goes through the lines of the file `fd` from its start. For each line short
+// enough to be a setting, `decide(h, number)` says whether the caller writes
+// it itself (true) or it is copied as it is to `o` (when `o` is given); a
+// longer line is always copied. Then `after(number, ended)` is called, with
+// `ended` false for a last line without an end. False when it cannot be read.
+template <typename Decide, typename After>
+bool ForEachLine(int fd, Output* o, Decide decide, After after)
+{
+    static char chunk[65536];
+    static LineHead h;
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    h.length = 0;
+    h.byteOrderMark = false;
+    bool long_ = false;   // the line is too long for a setting: its bytes went straight out
+    long number = 1;
+    long mark = 0;        // bytes of a byte-order mark seen at the file's start
+    bool any = false;     // bytes of the line being gone through
+    auto endLine = [&](bool ended) {
+        if (!long_ && !decide(h, number) && o != NULL) {
+            if (number == 1 && h.byteOrderMark)
+                Put(*o, "\xef\xbb\xbf", 3);
+            Put(*o, h.text, h.length);
+            if (ended)
+                Put(*o, "\n", 1);
+        } else if (long_ && ended && o != NULL) {
+            Put(*o, "\n", 1);
+        }
+        after(number, ended);
+        number++;
+        h.length = 0;
+        long_ = false;
+        any = false;
+    };
+    for (;;) {
+        long got = ReadFull(fd, chunk, sizeof chunk);
+        if (got < 0)
+            return false;
+        for (long i = 0; i < got; i++) {
+            char b = chunk[i];
+            if (number == 1 && mark < 3 && !any) {
+                if (b == "\xef\xbb\xbf"[mark]) {
+                    if (++mark == 3)
+                        h.byteOrderMark = true;
+                    continue;
+                }
+                // A mark begun and not finished is the line's own bytes.
+                memcpy(h.text, "\xef\xbb\xbf", mark);
+                h.length = mark;
+                any = mark > 0;
+                mark = 3;
+            }
+            if (b == '\n') {
+                endLine(true);
+                continue;
+            }
+            any = true;
+            if (long_) {
+                if (o != NULL)
+                    Put(*o, &b, 1);
+            } else if (h.length < (long)sizeof h.text) {
+                h.text[h.length++] = b;
+            } else {
+                // Too long to be a setting: the player's own, kept as it is.
+                long_ = true;
+                if (o != NULL) {
+                    if (number == 1 && h.byteOrderMark)
+                        Put(*o, "\xef\xbb\xbf", 3);
+                    Put(*o, h.text, h.length);
+                    Put(*o, &b, 1);
+                }
+            }
+        }
+        if (got < (long)sizeof chunk)
+            break;
+    }
+    if (number == 1 && mark > 0 && mark < 3) {
+        memcpy(h.text, "\xef\xbb\xbf", mark);
+        h.length = mark;
+        any = true;
+    }
+    if (any || (number == 1 && h.byteOrderMark))
+        endLine(false);
+    return true;
+}
+
+}  // namespace
+
+bool SaveSettingsFile(const char* path, const Settings& now, const Settings* before)
+{
+    static Output out;
     char why[4400];
-    long size = FormatSettings(s, saveBuffer, sizeof saveBuffer);
-    bool ok = size >= 0;
-    if (!ok)
-        snprintf(why, sizeof why, "too much to write");
-    ok = ok && MakeFolderOf(path, why, sizeof why) && WriteWhole(path, saveBuffer, size, -1, why, sizeof why);
+    bool changed[SETTINGS_ALL_NAMES];
+    int changes = 0;
+    for (int index = 0; index < SETTINGS_ALL_NAMES; index++) {
+        char a[2 * (SETTINGS_MAX_LINE + 1) + 32], b[2 * (SETTINGS_MAX_LINE + 1) + 32];
+        bool hasA = SettingLine(now, index, a, sizeof a);
+        bool hasB = before != NULL && SettingLine(*before, index, b, sizeof b);
+        changed[index] = hasA && (!hasB || strcmp(a, b) != 0);
+        changes += changed[index];
+    }
+    if (!MakeFolderOf(path, why, sizeof why)) {
+        fprintf(stderr, "zarvell2: settings %s: not saved: %s; the game goes on as it is\n", path, why);
+        return false;
+    }
+    // Another game may save too, and the player may edit the file while the
+    // game runs: the game's changes go into the file as it is now, under its
+    // lock, and every other line stays as it is on disk.
+    int lock = LockFile(path);
+    int in;
+    long size;
+    int look = OpenBounded(path, SETTINGS_MAX_BYTES, "a settings file", in, size, why, sizeof why);
+    bool ok = look != FILE_REFUSED;
+    static WholeFile w;
+    ok = ok && BeginWhole(path, w, why, sizeof why);
+    if (ok) {
+        out.fd = w.fd;
+        out.used = 0;
+        out.ok = true;
+        if (look == FILE_MISSING) {
+            // A new file: every setting, so that the player sees the names.
+            long n = FormatSettings(now, saveBuffer, sizeof saveBuffer);
+            if (n < 0) {
+                snprintf(out.why, sizeof out.why, "too much to write");
+                out.ok = false;
+            } else {
+                Put(out, saveBuffer, n);
+            }
+        } else {
+            // Where each changed setting first stands, within the lines a
+            // read takes: the settings not found there go in before the
+            // lines that a read would not reach, else at the end.
+            long firstLine[SETTINGS_ALL_NAMES] = {};
+            long lines = 0;
+            ok = ForEachLine(
+                in, NULL,
+                [&](const LineHead& h, long number) {
+                    int index = SettingOfLine(h);
+                    if (index >= 0 && firstLine[index] == 0)
+                        firstLine[index] = number;
+                    return true;
+                },
+                [&](long number, bool) { lines = number; });
+            long insertAfter = SETTINGS_MAX_LINES - changes;
+            if (insertAfter > lines)
+                insertAfter = lines;
+            for (int index = 0; index < SETTINGS_ALL_NAMES; index++)
+                if (firstLine[index] > insertAfter)
+                    firstLine[index] = 0;
+            auto insert = [&]() {
+                char text[2 * (SETTINGS_MAX_LINE + 1) + 32];
+                for (int index = 0; index < SETTINGS_ALL_NAMES; index++)
+                    if (changed[index] && firstLine[index] == 0 && SettingLine(now, index, text, sizeof text))
+                        PutLine(out, text);
+            };
+            if (insertAfter == 0)
+                insert();
+            ok = ok && ForEachLine(
+                           in, &out,
+                           [&](const LineHead& h, long number) {
+                               int index = SettingOfLine(h);
+                               if (index < 0 || !changed[index])
+                                   return false;
+                               // The game's value in the first line that gives
+                               // it; later repeats, which a read would not use, go.
+                               if (firstLine[index] == number) {
+                                   char text[2 * (SETTINGS_MAX_LINE + 1) + 32];
+                                   if (number == 1 && h.byteOrderMark)
+                                       Put(out, "\xef\xbb\xbf", 3);
+                                   SettingLine(now, index, text, sizeof text);
+                                   PutLine(out, text);
+                               }
+                               return true;
+                           },
+                           [&](long number, bool ended) {
+                               if (number != insertAfter)
+                                   return;
+                               if (!ended)
+                                   Put(out, "\n", 1);
+                               insert();
+                           });
+        }
+        if (ok && out.ok && out.used > 0)
+            out.ok = WriteAll(out.fd, out.bytes, out.used, out.why, sizeof out.why);
+        if (!out.ok) {
+            snprintf(why, sizeof why, "%s", out.why);
+            ok = false;
+        } else if (!ok) {
+            snprintf(why, sizeof why, "it cannot be read (%s)", strerror(errno));
+        }
+        ok = ok ? FinishWhole(w, why, sizeof why) : (AbandonWhole(w), false);
+    }
+    if (in >= 0)
+        close(in);
+    UnlockFile(lock);
     if (!ok) {
         fprintf(stderr, "zarvell2: settings %s: not saved: %s; the game goes on as it is\n", path, why);
         return false;

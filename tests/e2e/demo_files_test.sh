@@ -131,7 +131,7 @@ garbage.demo|is of an unknown kind
 key.demo|names key 12, which no demo holds
 clock.demo|a clock step is 60001, more than 60000
 huge.demo|it is 1073741824 bytes long; a demo is at most 67108864
-fifo.demo|it is not a regular file
+fifo.demo|it is a FIFO, not a regular file
 folder.demo|it is a folder
 missing.demo|it cannot be opened (No such file or directory)
 level1.demo|it starts at level 1, as the tests' runs do

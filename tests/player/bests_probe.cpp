@@ -12,7 +12,5 @@ int main(int argc, char** argv)
     }
     static Bests bests;
     ReadBestsFile(argv[1], bests);
-    long old = bests.frames[BESTS_PLAIN][0];
-    bests.frames[BESTS_PLAIN][0] = atol(argv[2]);
-    return SaveBest(argv[1], bests, BESTS_PLAIN, 0, old, argv[3]) ? 0 : 1;
+    return SaveBest(argv[1], bests, BESTS_PLAIN, 0, atol(argv[2]), argv[3]) == BEST_KEPT ? 0 : 1;
 }

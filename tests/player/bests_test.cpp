@@ -119,11 +119,11 @@ TEST(BestsFile, AFileThatCannotBeUsedIsNamedOnceAndLeftAlone)
          "line 2: it ends before the line does"},
         {"too large",
          [](const std::string& p) { WriteText(p, "zarvell2 bests 1\n" + std::string(BESTS_MAX_BYTES, '#')); },
-         BESTS_LEFT_ASIDE, "it is larger than a bests file can be (4096 bytes)"},
+         BESTS_LEFT_ASIDE, "it is 4113 bytes long; a bests file is at most 4096"},
         {"a folder", [](const std::string& p) { mkdir(p.c_str(), 0755); }, BESTS_LEFT_ASIDE,
-         "it is not a regular file"},
+         "it is a folder, not a regular file"},
         {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }, BESTS_LEFT_ASIDE,
-         "it is not a regular file"},
+         "it is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,33 +158,85 @@ TEST(BestsSave, KeepsEachBestWithItsRunsDemoAndDropsTheOneItBeat)
     ::testing::internal::CaptureStderr();
     ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), bests), BESTS_LEFT_ASIDE);
     ::testing::internal::GetCapturedStderr();
-    bests.frames[BESTS_PLAIN][0] = 1200;
-    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, BESTS_NONE, (folder.Path() + "/run-a.demo").c_str()));
-    bests.frames[BESTS_ASSISTED][BEST_GAME] = 5000;
-    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_ASSISTED, BEST_GAME, BESTS_NONE,
-                         (folder.Path() + "/run-a.demo").c_str()));
+    const std::string runA = folder.Path() + "/run-a.demo", runB = folder.Path() + "/run-b.demo";
+    ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1200, runA.c_str()), BEST_KEPT);
+    ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_ASSISTED, BEST_GAME, 5000, runA.c_str()), BEST_KEPT);
     EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1200\nassisted-game = 5000\n");
+    EXPECT_EQ(Figures(bests), "level1 1200, assisted-game 5000");
     EXPECT_EQ(ReadFile(bestsFolder + "/level1-1200.demo"), "first run");
     EXPECT_EQ(ReadFile(bestsFolder + "/assisted-game-5000.demo"), "first run");
 
-    bests.frames[BESTS_PLAIN][0] = 1150;
-    ASSERT_TRUE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1200, (folder.Path() + "/run-b.demo").c_str()));
+    ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1150, runB.c_str()), BEST_KEPT);
     EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
     EXPECT_EQ(ReadFile(bestsFolder + "/level1-1150.demo"), "second, faster run");
     EXPECT_FALSE(Exists(bestsFolder + "/level1-1200.demo"));
     EXPECT_TRUE(Exists(bestsFolder + "/assisted-game-5000.demo"));
 
+    // A tie or a slower run writes nothing.
+    for (long frames : {1150L, 1300L}) {
+        EXPECT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, frames, runA.c_str()), BEST_NOT_BETTER);
+        EXPECT_EQ(ReadFile(bestsFolder + "/level1-1150.demo"), "second, faster run");
+    }
+
     // A run's demo that cannot be read: one line, and the best before stands.
-    bests.frames[BESTS_PLAIN][0] = 1000;
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1150, (folder.Path() + "/gone.demo").c_str()));
+    EXPECT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1000, (folder.Path() + "/gone.demo").c_str()),
+              BEST_FAILED);
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said.rfind("zarvell2: bests " + bestsFolder + "/bests: the new best of level1 is not kept: the run's "
-                         "demo " + folder.Path() + "/gone.demo cannot be read (No such file or directory)", 0), 0u)
+                         "demo " + folder.Path() + "/gone.demo: it cannot be opened (No such file or directory)", 0), 0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
     EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
     EXPECT_TRUE(Exists(bestsFolder + "/level1-1150.demo"));
+}
+
+// Two games running at once, each with the bests it read at its start: what
+// one saves is never lost by the other's save, each line keeps the better
+// figure, and no demo the file names is removed.
+TEST(BestsSave, TwoGamesAtOnceKeepEachOthersBests)
+{
+    ScratchFolder folder;
+    const std::string bestsFolder = folder.Path() + "/zarvell2";
+    WriteText(bestsFolder + "/bests", "zarvell2 bests 1\nlevel1 = 2000\n");
+    WriteText(bestsFolder + "/level1-2000.demo", "the old best");
+    WriteText(folder.Path() + "/a.demo", "game A's run");
+    WriteText(folder.Path() + "/b.demo", "game B's run");
+    Bests a, b;
+    ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), a), BESTS_READ);
+    ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), b), BESTS_READ);
+    struct Step
+    {
+        Bests* game;
+        const char* run;
+        int kind;
+        long frames;
+        int result;
+        const char* file;   // the bests file after the step
+    };
+    const std::string runA = folder.Path() + "/a.demo", runB = folder.Path() + "/b.demo";
+    const Step steps[] = {
+        {&a, runA.c_str(), 0, 1500, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500\n"},
+        // B still holds level1 = 2000 from its start: its level 2 keeps A's level 1.
+        {&b, runB.c_str(), 1, 1800, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
+        // B's 1700 beats what B read, not what A saved since: nothing is written.
+        {&b, runB.c_str(), 0, 1700, BEST_NOT_BETTER, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
+        {&a, runA.c_str(), 1, 1900, BEST_NOT_BETTER, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.frames));
+        EXPECT_EQ(SaveBest(bestsFolder.c_str(), *s.game, BESTS_PLAIN, s.kind, s.frames, s.run), s.result);
+        EXPECT_EQ(ReadFile(bestsFolder + "/bests"), s.file);
+        Bests onFile;
+        char why[200];
+        ASSERT_TRUE(ReadBestsText((const Uint8*)s.file, strlen(s.file), onFile, why, sizeof why));
+        EXPECT_EQ(Figures(*s.game), Figures(onFile)) << "the game sees the file as it now stands";
+    }
+    EXPECT_EQ(ReadFile(bestsFolder + "/level1-1500.demo"), "game A's run");
+    EXPECT_EQ(ReadFile(bestsFolder + "/level2-1800.demo"), "game B's run");
+    EXPECT_FALSE(Exists(bestsFolder + "/level1-2000.demo")) << "named by no file any more";
+    EXPECT_FALSE(Exists(bestsFolder + "/level1-1700.demo"));
+    EXPECT_FALSE(Exists(bestsFolder + "/level2-1900.demo"));
 }
 
 TEST(BestsSave, TheFolderFollowsXdgDataHomeThenHome)
@@ -287,7 +339,7 @@ TEST_F(BrokenBestSaves, OnAFullDiskTheOldBestStandsAndOneLineSaysSo)
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/bests"))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bests", "level1-1200.demo"})) << "no temporary file is left";
+    EXPECT_EQ(names, (std::vector<std::string>{"bests", "bests.lock", "level1-1200.demo"})) << "no temporary file is left";
 }
 
 }  // namespace

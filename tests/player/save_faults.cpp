@@ -73,6 +73,12 @@ extern "C" int mkstemp(char* pattern)
     return Real<int (*)(char*)>("mkstemp")(pattern);
 }
 
+extern "C" int mkostemp(char* pattern, int flags)
+{
+    Step();
+    return Real<int (*)(char*, int)>("mkostemp")(pattern, flags);
+}
+
 extern "C" int mkdir(const char* path, mode_t mode)
 {
     Step();

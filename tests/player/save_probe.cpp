@@ -9,9 +9,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: settings_save_probe FILE\n");
         return 2;
     }
-    static Settings settings;
+    static Settings settings, before;
     ReadSettingsFile(argv[1], settings);
+    before = settings;
     settings.key[2][0] = SDLK_SPACE;
     settings.key[2][1] = 0;
-    return SaveSettingsFile(argv[1], settings) ? 0 : 1;
+    return SaveSettingsFile(argv[1], settings, &before) ? 0 : 1;
 }

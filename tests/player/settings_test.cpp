@@ -19,6 +19,7 @@
 namespace {
 
 Settings settings;
+Settings asRead;   // the settings as the last Read gave them: what a save compares with
 
 // Every input's keys as the file writes them, in the order of the file's names.
 std::string KeysOf(const Settings& s)
@@ -66,6 +67,7 @@ protected:
     {
         ::testing::internal::CaptureStderr();
         result = ReadSettingsFile(file.c_str(), settings);
+        asRead = settings;
         std::string said = ::testing::internal::GetCapturedStderr();
         for (size_t at; (at = said.find(file)) != std::string::npos;)
             said.replace(at, file.size(), "FILE");
@@ -176,7 +178,7 @@ TEST_F(SettingsFiles, TheSpeedAndTheTimerAreReadAndSavedBack)
         EXPECT_EQ(Read(path(), result), "") << c.text;
         EXPECT_EQ(settings.speed, c.speed) << c.text;
         EXPECT_EQ(settings.timer, c.timer) << c.text;
-        ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+        ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings, NULL));
         Settings again;
         ::testing::internal::CaptureStderr();
         ReadSettingsFile(path().c_str(), again);
@@ -199,13 +201,19 @@ TEST_F(SettingsFiles, ALineTooManyIsReportedOnceAndTheRestLeftOut)
     EXPECT_EQ(KeysOf(settings), DEFAULT_KEYS);
     EXPECT_EQ(settings.lines, SETTINGS_MAX_LINES);
 
-    // Saved, the settings take the room of the last comments: all of them
-    // within the lines a read takes.
+    // Saved, the setting goes where a read reaches it, and every comment
+    // stays: the 520 of them, the jump line past them gone.
     settings.key[2][0] = SDLK_SPACE;
-    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings, &asRead));
     std::string saved = ReadFile(path());
-    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), SETTINGS_MAX_LINES);
-    EXPECT_EQ(Read(path(), result), "");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), SETTINGS_MAX_LINES + 21);
+    size_t comments = 0;
+    for (size_t at = 0; (at = saved.find("# line\n", at)) != std::string::npos; at++)
+        comments++;
+    EXPECT_EQ(comments, (size_t)SETTINGS_MAX_LINES + 20);
+    EXPECT_EQ(Read(path(), result),
+              "zarvell2: settings FILE:501: the file has more than 500 lines: this one and the rest; the line is left "
+              "out\n");
     EXPECT_EQ(KeysOf(settings), ChangedKeys({{"jump", "space"}}));
 }
 
@@ -227,8 +235,8 @@ TEST_F(SettingsFiles, AFileThatIsNotARegularOneOrTooLargeIsLeftAside)
                                     "are used and it is left as it is\n"},
         {dir, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is a folder, not a regular file; the default settings "
                                    "are used and it is left as it is\n"},
-        {huge, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is 4294967296 bytes, more than a settings file can be "
-                                    "(16777216); the default settings are used and it is left as it is\n"},
+        {huge, SETTINGS_LEFT_ASIDE, "zarvell2: settings FILE: it is 4294967296 bytes long; a settings file is at most "
+                                    "16777216; the default settings are used and it is left as it is\n"},
         {missing, SETTINGS_MISSING, ""},
     };
     for (const auto& c : cases) {
@@ -240,9 +248,10 @@ TEST_F(SettingsFiles, AFileThatIsNotARegularOneOrTooLargeIsLeftAside)
     }
 }
 
-// The save writes the known settings with their values now, where the file
-// had them, and keeps every other line as it was.
-TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings)
+// The save rewrites the lines of the settings the game changed, where the
+// file had them, and keeps every other line byte for byte: comments, unknown
+// names, a line the game could not use, the ends of lines.
+TEST_F(SettingsFiles, ASaveRewritesTheChangedSettingsAndKeepsEveryOtherLine)
 {
     std::string old = "\xef\xbb\xbf# my settings\r\n  jump = space\nvolume = 11\njump = x\nwalk_right = bogus\n# end\n";
     WriteText(path(), old);
@@ -251,18 +260,17 @@ TEST_F(SettingsFiles, ASaveKeepsTheCommentsAndUnknownLinesAndReplacesTheSettings
     settings.key[2][0] = SDLK_w;
     settings.key[2][1] = SDLK_SPACE;
     settings.display = 0;
-    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings));
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings, &asRead));
     EXPECT_EQ(ReadFile(path()),
-              "\xef\xbb\xbf# my settings\njump = w or space\nvolume = 11\nwalk_right = right\n# end\n"
-              "walk_left = left\nend_jump = down\npause = p\nmusic = m\nharmless = c\nstart = return\n"
+              "\xef\xbb\xbf# my settings\r\njump = w or space\nvolume = 11\nwalk_right = bogus\n# end\n"
               "display = window\n");
     // What was saved reads back to the same.
     Settings again;
     ::testing::internal::CaptureStderr();
     ReadSettingsFile(path().c_str(), again);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "zarvell2: settings " + path() + ":3: 'volume' is not a setting this game knows; the line is left alone, "
-              "and kept in the file\n");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(path() + ":3: 'volume' is not a setting this game knows"), std::string::npos) << said;
+    EXPECT_NE(said.find(path() + ":4: "), std::string::npos) << said;
     EXPECT_EQ(KeysOf(again), KeysOf(settings));
     EXPECT_EQ(again.display, 0);
 }
@@ -272,14 +280,14 @@ TEST_F(SettingsFiles, ASaveMakesTheFoldersItNeedsAndLeavesNoOtherFile)
     const std::string deep = folder.Path() + "/config/zarvell2/settings.conf";
     DefaultSettings(settings);
     settings.key[0][0] = SDLK_d;
-    ASSERT_TRUE(SaveSettingsFile(deep.c_str(), settings));
+    ASSERT_TRUE(SaveSettingsFile(deep.c_str(), settings, NULL));
     int result;
     Read(deep, result);
     EXPECT_EQ(KeysOf(settings), ChangedKeys({{"walk_right", "d"}}));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/config/zarvell2"))
-        files += entry.path().filename() == "settings.conf" ? 1 : 100;
-    EXPECT_EQ(files, 1) << "only the settings file, no temporary one";
+        files += entry.path().filename() == "settings.conf" ? 1 : entry.path().filename() == "settings.conf.lock" ? 0 : 100;
+    EXPECT_EQ(files, 1) << "only the settings file and its lock, no temporary one";
 }
 
 TEST_F(SettingsFiles, ASaveThatCannotBeMadeSaysSoInOneLineAndLeavesTheOldFile)
@@ -289,7 +297,7 @@ TEST_F(SettingsFiles, ASaveThatCannotBeMadeSaysSoInOneLineAndLeavesTheOldFile)
     WriteText(blocked, "jump = space\n");
     DefaultSettings(settings);
     ::testing::internal::CaptureStderr();
-    bool saved = SaveSettingsFile((blocked + "/settings.conf").c_str(), settings);
+    bool saved = SaveSettingsFile((blocked + "/settings.conf").c_str(), settings, NULL);
     std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(saved);
     EXPECT_EQ(said.rfind("zarvell2: settings " + blocked + "/settings.conf: not saved: ", 0), 0u) << said;
@@ -304,8 +312,7 @@ class BrokenSaves : public ::testing::Test
 protected:
     ScratchFolder folder;
     const std::string OLD = "# kept\njump = w\n";
-    const std::string NEW = "# kept\njump = space\nwalk_right = right\nwalk_left = left\nend_jump = down\n"
-                            "pause = p\nmusic = m\nharmless = c\nstart = return\n";
+    const std::string NEW = "# kept\njump = space\n";
 
     ChildEnd Save(const std::string& fault)
     {
@@ -355,7 +362,8 @@ TEST_F(BrokenSaves, OnAFullDiskTheOldFileStaysAndOneLineSaysSo)
                     "left on device); the game goes on as it is\n");
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        files += entry.path().filename().string().rfind("settings.conf.", 0) == 0;
+        files += entry.path().filename().string().rfind("settings.conf.", 0) == 0 &&
+                 entry.path().filename() != "settings.conf.lock";
     EXPECT_EQ(files, 0) << "the temporary file is gone";
 }
 
