@@ -28,7 +28,7 @@ sources=(
   src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
   src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp
   src/sound/playsound.cpp
-  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/main.cpp
+  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/settingsplay.cpp src/game/main.cpp
   src/game/runclock.cpp src/game/bestsplay.cpp src/game/verify.cpp
   src/player/settings.cpp src/player/settings_save.cpp src/player/bests.cpp src/files/readfile.cpp src/files/wholefile.cpp src/files/folders.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp

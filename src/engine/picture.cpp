@@ -150,17 +150,19 @@ CachedPicture& Room()
 
 // Opens `path` for reading if it is a regular file: a FIFO would block the
 // open or the first read for ever, a device may never end, and a directory is
-// no picture (OpenBounded looks before it opens, and again after).
-FILE* OpenRegularFile(const char* path)
+// no picture (OpenBounded looks before it opens, and again after). NULL with
+// `why` set otherwise.
+FILE* OpenRegularFile(const char* path, char* why, size_t room)
 {
     int fd;
     long size;
-    char why[200];
-    if (OpenBounded(path, -1, "a picture", fd, size, why, sizeof why) != FILE_OPENED)
+    if (OpenBounded(path, -1, "a picture", fd, size, why, room) != FILE_OPENED)
         return NULL;
     FILE* file = fdopen(fd, "rb");
-    if (file == NULL)
+    if (file == NULL) {
+        snprintf(why, room, "it cannot be opened (%s)", strerror(errno));
         close(fd);
+    }
     return file;
 }
 
@@ -200,7 +202,8 @@ bool IsPngOfAllowedSize(FILE* file)
 // size a picture may have; NULL otherwise.
 SDL_Surface* Decode(const char* path)
 {
-    FILE* file = OpenRegularFile(path);
+    char why[200];
+    FILE* file = OpenRegularFile(path, why, sizeof why);
     if (file == NULL)
         return NULL;
     if (!IsPngOfAllowedSize(file)) {
@@ -256,16 +259,9 @@ SDL_Surface* zve_ReadPicture(const char* path)
 const char* zve_CheckPicture(const char* path, Uint32& width, Uint32& height)
 {
     static char why[160];
-    struct stat status;
-    if (stat(path, &status) != 0) {
-        snprintf(why, sizeof why, "it cannot be opened (%s)", strerror(errno));
-        return why;
-    }
-    if (S_ISDIR(status.st_mode))
-        return "it is a folder, not a picture";
-    FILE* file = OpenRegularFile(path);
+    FILE* file = OpenRegularFile(path, why, sizeof why);
     if (file == NULL)
-        return S_ISREG(status.st_mode) ? "it cannot be opened" : "it is not a regular file (a FIFO, a device or a socket)";
+        return why;
     width = height = 0;
     PngCheck check = CheckPng(file, width, height);
     fclose(file);

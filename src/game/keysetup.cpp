@@ -1,4 +1,4 @@
-// The player's keys and window in play: the settings file at start-up and on every change, and the key set-up screen.
+// The key set-up screen (MODE_KEYS), --keys, and the keys in effect drawn on the title.
 #include "game/keysetup.h"
 
 #include <cstdlib>
@@ -8,20 +8,16 @@
 #include "engine/pad.h"
 #include "engine/text.h"
 #include "game/replay.h"
+#include "game/settingsplay.h"
 #include "game/zarvell2.h"
 #include "globals.h"
-#include "files/folders.h"
 #include "player/settings.h"
 
-char settingsPath[4096] = "";
-bool settingsSaveable = false;
 bool timerShown = false;
 
 namespace {
 
-Settings settings;             // what the file holds and the save writes
-Settings asSaved;              // the settings as last read or saved: a save writes what differs
-int readResult = SETTINGS_MISSING;
+Settings& settings = PlayerSettings();   // what the screen changes, kept by settingsplay.cpp
 
 // Colours of the screens drawn with text (the palette of the pictures).
 const Uint32 NIGHT = 0x242246, NAVY = 0x2e3a70, BLUE = 0x3862b2, INK = 0x181425;
@@ -287,50 +283,15 @@ void DrawScreen()
                  ZVE_TEXT_CENTRE, 1, WHITE);
 }
 
-// Where the settings file is: --settings, or the usual place.
-void FindSettingsFile()
-{
-    settingsPath[0] = '\0';
-    if (settingsFile != NULL) {
-        snprintf(settingsPath, sizeof settingsPath, "%s", settingsFile);
-        return;
-    }
-    char folder[4096 - 16];
-    if (PlayerFolder(FOLDER_CONFIG, folder, sizeof folder))
-        snprintf(settingsPath, sizeof settingsPath, "%s/settings.conf", folder);
-}
-
 }  // namespace
-
-void StartPlayerSettings()
-{
-    FindSettingsFile();
-    settingsSaveable = false;
-    if (settingsPath[0] == '\0') {
-        DefaultSettings(settings);
-        return;
-    }
-    readResult = ReadSettingsFile(settingsPath, settings);
-    asSaved = settings;
-    settingsSaveable = readResult != SETTINGS_LEFT_ASIDE;
-    memcpy(zve_inputKeys, settings.key, sizeof settings.key);
-    zve_SetPadButtons(settings.padJump, settings.padStart);
-    if (!windowChosen && settings.display != SETTINGS_UNSET)
-        windowed = settings.display == 0;
-    if (!scaleChosen && settings.scale != SETTINGS_UNSET)
-        zve_windowScale = settings.scale;
-    if (settings.speed != SETTINGS_UNSET)
-        gameSpeed = settings.speed;
-    timerShown = settings.timer == 1;
-}
 
 void PrintKeys(FILE* out)
 {
     if (settingsPath[0] == '\0')
         fprintf(out, "Keys in effect: the defaults (no settings file: neither HOME nor XDG_CONFIG_HOME is set)\n");
-    else if (readResult == SETTINGS_READ)
+    else if (SettingsReadResult() == SETTINGS_READ)
         fprintf(out, "Keys in effect, from %s:\n", settingsPath);
-    else if (readResult == SETTINGS_MISSING)
+    else if (SettingsReadResult() == SETTINGS_MISSING)
         fprintf(out, "Keys in effect: the defaults (there is no %s yet)\n", settingsPath);
     else
         fprintf(out, "Keys in effect: the defaults (%s was left aside)\n", settingsPath);
@@ -346,44 +307,6 @@ void PrintKeys(FILE* out)
     fprintf(out, "  %-18s button %d%s\n", "pad: start", start,
             settings.padStart == SETTINGS_UNSET ? " (the pad's own)" : "");
     fprintf(out, "  %-18s escape (always)\n", "quit");
-}
-
-bool SavePlayerSettings()
-{
-    if (settingsPath[0] == '\0') {
-        static bool told = false;
-        if (!told)
-            fprintf(stderr, "zarvell2: settings not saved: neither XDG_CONFIG_HOME nor HOME says where "
-                            "(--settings FILE does); the game goes on as it is\n");
-        told = true;
-        return false;
-    }
-    if (!settingsSaveable) {
-        static bool said = false;
-        if (!said)
-            fprintf(stderr, "zarvell2: settings %s: not saved: it was left aside when the game started; the game goes "
-                            "on as it is\n", settingsPath);
-        said = true;
-        return false;
-    }
-    memcpy(settings.key, zve_inputKeys, sizeof settings.key);
-    bool saved = SaveSettingsFile(settingsPath, settings, &asSaved);
-    if (saved) {
-        asSaved = settings;
-        // Its lines now are what was written: the next save keeps the same.
-        readResult = SETTINGS_READ;
-    }
-    return saved;
-}
-
-void KeepDisplayChoice()
-{
-    settings.display = zve_FullScreen() ? 1 : 0;
-    // The window's size as the player sees it, rather than "as many as fit",
-    // so that it opens the same on a screen where more would fit.
-    if (!zve_FullScreen() || settings.scale == SETTINGS_UNSET)
-        settings.scale = zve_WindowShownScale() > 0 ? zve_WindowShownScale() : zve_windowScale;
-    SavePlayerSettings();
 }
 
 bool KeySetupAsked()

@@ -8,6 +8,7 @@
 #include "game/keysetup.h"
 #include "game/options.h"
 #include "game/replay.h"
+#include "game/settingsplay.h"
 #include "game/verify.h"
 #include "game/zarvell2.h"
 #include "globals.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,89 @@ TEST_F(SettingsFiles, ASaveRewritesTheChangedSettingsAndKeepsEveryOtherLine)
     EXPECT_NE(said.find(path() + ":4: "), std::string::npos) << said;
     EXPECT_EQ(KeysOf(again), KeysOf(settings));
     EXPECT_EQ(again.display, 0);
+}
+
+// What stands at the path, and what happens to the file while the game
+// runs, as a save finds them: the game's change goes in, and nothing else
+// of the player's (or of another game's) is lost or replaced.
+TEST_F(SettingsFiles, ASaveKeepsWhatHappenedToTheFileMeanwhileAndWhatStandsAtItsPath)
+{
+    const std::string longComment = "# " + std::string(300, 'c');
+    struct Case
+    {
+        const char* what;
+        std::string atStart;                                 // the file when the game read it
+        std::function<void(const std::string& path)> meanwhile;   // done to it while the game ran
+        std::function<void(Settings& s)> change;             // the game's own change
+        bool saved;
+        std::string after;                                   // the file's text after the save
+        mode_t mode;                                         // its permissions after
+        std::string said;                                    // stderr, FILE for the path
+    };
+    const Case cases[] = {
+        {"a line and a comment added by hand", "jump = space\n",
+         [](const std::string& p) { WriteText(p, "jump = space\n# my pad\npad_jump = 3\n"); },
+         [](Settings& s) { s.display = 0; }, true, "jump = space\n# my pad\npad_jump = 3\ndisplay = window\n", 0644, ""},
+        {"the timer turned on by another game", "jump = space\n",
+         [](const std::string& p) { WriteText(p, "jump = space\ntimer = on\n"); },
+         [](Settings& s) { s.key[0][0] = SDLK_d; }, true, "jump = space\ntimer = on\nwalk_right = d\n", 0644, ""},
+        {"a comment longer than a setting's line", longComment + "\njump = space\n", [](const std::string&) {},
+         [](Settings& s) { s.key[2][0] = SDLK_w; }, true, longComment + "\njump = w\n", 0644, ""},
+        {"a file the player keeps private", "jump = space\n", [](const std::string& p) { chmod(p.c_str(), 0600); },
+         [](Settings& s) { s.timer = 1; }, true, "jump = space\ntimer = on\n", 0600, ""},
+        {"a file the player made read-only", "jump = space\n", [](const std::string& p) { chmod(p.c_str(), 0444); },
+         [](Settings& s) { s.timer = 1; }, false, "jump = space\n", 0444,
+         "zarvell2: settings FILE: not saved: it is read-only, so it is left as it is; the game goes on as it is\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path());
+        WriteText(path(), c.atStart);
+        chmod(path().c_str(), 0644);
+        int result;
+        Read(path(), result);
+        c.meanwhile(path());
+        c.change(settings);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveSettingsFile(path().c_str(), settings, &asRead), c.saved);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        for (size_t at; (at = said.find(path())) != std::string::npos;)
+            said.replace(at, path().size(), "FILE");
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(ReadFile(path()), c.after);
+        struct stat st;
+        ASSERT_EQ(stat(path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
+
+// A settings file that is a symbolic link into a dotfiles repository stays a
+// link, and the file it names, there, gets the change (through a link of a
+// link, and a relative one, too).
+TEST_F(SettingsFiles, ASaveWritesThroughASymbolicLinkToItsFile)
+{
+    const std::string dotfiles = folder.Path() + "/dotfiles";
+    std::filesystem::create_directories(dotfiles);
+    WriteText(dotfiles + "/zarvell2.conf", "# mine\njump = space\n");
+    chmod((dotfiles + "/zarvell2.conf").c_str(), 0640);
+    std::filesystem::create_symlink("zarvell2.conf", dotfiles + "/current.conf");   // relative, in the repository
+    std::filesystem::create_symlink(dotfiles + "/current.conf", path());
+    int result;
+    Read(path(), result);
+    settings.timer = 1;
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings, &asRead));
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(dotfiles + "/current.conf"));
+    EXPECT_EQ(ReadFile(dotfiles + "/zarvell2.conf"), "# mine\njump = space\ntimer = on\n");
+    struct stat st;
+    ASSERT_EQ(stat((dotfiles + "/zarvell2.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // A link that names a file not made yet: the file is made where it points.
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink(dotfiles + "/new.conf", path());
+    ASSERT_TRUE(SaveSettingsFile(path().c_str(), settings, NULL));
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    EXPECT_NE(ReadFile(dotfiles + "/new.conf").find("timer = on\n"), std::string::npos);
 }
 
 TEST_F(SettingsFiles, ASaveMakesTheFoldersItNeedsAndLeavesNoOtherFile)
