@@ -104,6 +104,9 @@ extern bool runStarted;                 // a run began (Enter on the title) and 
 extern bool harmlessUsed;               // this run, c was held at a moment it spared the player (assisted)
 extern int runSpeed;                    // the slowest speed this run was played at (assisted below 100)
 extern long splitShownUntil;            // the split of the level just finished shows until this run frame
+extern int runFirstLevel;               // the level this run began at: 1 from the title (a tests' run: its own)
+extern void (*runEnding)(void);         // called when a run starts while one was going, before its counts go to 0
+                                        // (--verify reports each game of a demo so); null in play
 
 // ---- Music (src/game/zarvell2.cpp) ----
 

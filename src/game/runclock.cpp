@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/demo.h"
 #include "engine/text.h"
 #include "game/bestsplay.h"
 #include "globals.h"
@@ -16,8 +17,12 @@ bool runStarted = false;
 bool harmlessUsed = false;
 int runSpeed = FULL_SPEED;
 long splitShownUntil = 0;
+int runFirstLevel = 1;
+void (*runEnding)(void) = NULL;
 
 namespace {
+
+FrameStart frameStart = {-1, MODE_TITLE, 0};
 
 // Colours of the timer (the palette of the pictures).
 const Uint32 WHITE = 0xfafaf4, INK = 0x181425, LEMON = 0xffec82, GREEN = 0x5ac85a, RED = 0xe8504a;
@@ -53,12 +58,15 @@ void DrawDifference(long frames, long best, int right, int y)
 
 void StartRunClock()
 {
+    if (runStarted && runEnding != NULL)
+        runEnding();
     memset(levelFrames, 0, sizeof levelFrames);
     runFrames = 0;
     levelsFinished = 0;
     runStarted = true;
     harmlessUsed = false;
     runSpeed = gameSpeed;
+    runFirstLevel = level;
     splitShownUntil = 0;
     drawOverEndScreen = timerShown ? DrawEndTimes : NULL;
     NoteRunStart();
@@ -66,12 +74,20 @@ void StartRunClock()
 
 void CountFrame()
 {
+    frameStart.demoFrame = zve_DemoFramesPlayed();
+    frameStart.mode = mode;
+    frameStart.level = level;
     if (mode != MODE_LEVEL || level < 1 || level > MAX_TIMED_LEVELS)
         return;
     levelFrames[level - 1]++;
     runFrames++;
     if (gameSpeed < runSpeed)
         runSpeed = gameSpeed;
+}
+
+FrameStart LastFrameStart()
+{
+    return frameStart;
 }
 
 void LevelFinished(int number)

@@ -6,12 +6,26 @@
 
 const long SPLIT_FRAMES = 150;   // a level's split stays up for 3 s of play after its end
 
-// A new run (Enter on the title): every count to 0, no assist yet, the speed in play.
+// A new run (Enter on the title): every count to 0, no assist yet, the speed
+// in play, the run's first level the one about to be played. A run that was
+// going is handed to runEnding first, when that is set.
 void StartRunClock();
 
 // MainLoop at the start of every frame, nested ones too, after the pause on a
 // lost focus: one frame more of the level played when the game is in level play.
+// It notes where the frame began too (LastFrameStart).
 void CountFrame();
+
+// Where a frame began, as CountFrame saw it: a demo's frame named in the
+// run's terms (--verify: "level 1's frame 546" as well as the demo's 568).
+struct FrameStart
+{
+    long demoFrame;   // its number in the demo played or recorded (zve_DemoFramesPlayed); -1 before any
+    int mode;         // the mode it began in
+    int level;        // and the level
+};
+// The frame CountFrame saw last.
+FrameStart LastFrameStart();
 
 // Level play, when level `number` is completed: its split is final and shows for a moment.
 void LevelFinished(int number);

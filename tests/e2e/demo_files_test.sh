@@ -177,14 +177,41 @@ verify "$GOLDEN/game.demo" --json
 "$FLIP" "$GOLDEN/level1-checked.demo" "$TMP/flipped.demo" 400 || fail "demo_flip failed"
 verify "$TMP/flipped.demo"
 [ "$status" -eq 3 ] || fail "--verify flipped: status $status, not 3: $out $err"
-[[ $out == *"Replay: astray at frame 400: the game ended the frame in another state than the demo holds"* ]] ||
+# A tests' run starts at its level's build, frame 0: its frames are the level's.
+[[ $out == *"Replay: astray at frame 400 of the demo, level 1's frame 400: the game ended the frame in another state than the demo holds"* ]] ||
   fail "--verify flipped: said '$out'"
-[[ $err == "zarvell2: demo $TMP/flipped.demo: astray at frame 400: "* ]] || fail "--verify flipped: said '$err'"
+[[ $err == "zarvell2: demo $TMP/flipped.demo: astray at frame 400 of the demo, level 1's frame 400: "* ]] ||
+  fail "--verify flipped: said '$err'"
 verify "$TMP/flipped.demo" --json
-[ "$status" -eq 3 ] && [[ $out == *'"replay":"astray","frame":400,'*'"status":3}' ]] ||
+[ "$status" -eq 3 ] &&
+  [[ $out == *'"replay":"astray","frame":400,"at":{"game":1,"in":"level","level":1,"levelFrame":400},'*'"status":3}' ]] ||
   fail "--verify --json flipped: status $status, said '$out'"
 verify "$TMP/run.demo"
 [ "$status" -eq 0 ] || fail "--verify run.demo: status $status: $out $err"
+
+# ---- --verify --json names the file as it is: UTF-8 read back as written, other bytes still valid JSON ----
+# Each case: the file's name (its bytes, as printf's octal escapes) and the name a JSON reader reads
+# back: the same for UTF-8, U+FFFD (\357\277\275) for each byte that is not UTF-8.
+while IFS='|' read -r bytes reads; do
+  name=$(printf "$bytes")
+  cp "$GOLDEN/level1-checked.demo" "$TMP/$name"
+  verify "$TMP/$name" --json
+  [ "$status" -eq 0 ] || fail "--verify --json $bytes: status $status: $err"
+  got=$(printf '%s' "$out" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["file"].rsplit("/", 1)[1])') ||
+    fail "--verify --json $bytes: no valid JSON: '$out'"
+  [ "$got" = "$(printf "$reads")" ] || fail "--verify --json $bytes: the file read back as '$got'"
+  # Refused before it is played (another pack): the same name in its valid JSON.
+  verify "$TMP/$name" --json --levels examples/first-steps
+  [ "$status" -eq 2 ] || fail "--verify --json $bytes on a pack: status $status: $err"
+  got=$(printf '%s' "$out" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin)["file"].rsplit("/", 1)[1])') ||
+    fail "--verify --json $bytes on a pack: no valid JSON: '$out'"
+  [ "$got" = "$(printf "$reads")" ] || fail "--verify --json $bytes on a pack: the file read back as '$got'"
+done <<'EOF'
+caf\303\251.demo|caf\303\251.demo
+\360\237\216\256 "run" \134.demo|\360\237\216\256 "run" \134.demo
+caf\351.demo|caf\357\277\275.demo
+\377\376.demo|\357\277\275\357\277\275.demo
+EOF
 
 # ---- Recordings that cannot be written: one line, play goes on, no file left ----
 # $1 the file, $2 what the line says. The game is played to Escape (status 1)
