@@ -12,6 +12,8 @@ extern SDL_Surface* zve_screen;         // the display surface; null until zve_I
 extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
 extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
 extern int zve_windowScale;             // the window's size in whole multiples of the picture; 0: the most that fit
+extern bool zve_windowScaleKept;        // zve_windowScale was kept from an earlier game, perhaps on a larger screen:
+                                        // a window it does not fit opens at the largest scale that fits
 extern const char* zve_iconFile;        // the picture zve_Init gives the window as its icon; none if null
 
 // Address that the start-up failure messages ask players to write to.
@@ -79,10 +81,11 @@ const int ZVE_SMALLEST_WINDOW_W = 320;
 const int ZVE_SMALLEST_WINDOW_H = 240;
 
 // The window's size, w x h, for room of roomW x roomH (the desktop's usable
-// area less the window's frame): `scale` times 640x480 if scale > 0; else the
-// largest whole multiple that fits; on a screen too small for even 640x480,
-// the largest 4:3 size that fits; never below the smallest window.
-void zve_WindowSize(int roomW, int roomH, int scale, int& w, int& h);
+// area less the window's frame): `scale` times 640x480 if scale > 0 (with
+// `fit`, only when that fits the room); else the largest whole multiple that
+// fits; on a screen too small for even 640x480, the largest 4:3 size that
+// fits; never below the smallest window.
+void zve_WindowSize(int roomW, int roomH, int scale, bool fit, int& w, int& h);
 
 // True while the game has the whole screen; false in a window.
 bool zve_FullScreen();
@@ -97,7 +100,8 @@ void zve_ToggleFullScreen();
 bool zve_NoteWindowSize(int w, int h);
 
 // The whole multiple of 640x480 the window was last given or resized to; 0
-// before it has shown, or where the runtime does not scale.
+// before it has shown, or where the runtime does not scale. Below
+// zve_windowScale when a kept scale did not fit this screen.
 int zve_WindowShownScale();
 
 // True when the current frames of the two objects overlap (touching counts).
