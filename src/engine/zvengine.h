@@ -33,6 +33,20 @@ extern const char* zve_iconFile;        // the picture zve_Init gives the window
 // events). A setting the player has made in the environment wins.
 void zve_PrepareEnvironment();
 
+// Files the game removes however it ends: `count` paths (at most
+// ZVE_LEFTOVERS, each shorter than 4096 bytes; others are ignored), copied,
+// in place of any given before. They are removed when exit's handlers run
+// (after those registered later, such as the end of a recording), on a
+// signal that ends the game (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE; the
+// game then ends as that signal ends any program), and when the display goes
+// away. The first call registers the handler with atexit.
+const int ZVE_LEFTOVERS = 4;
+void zve_SetLeftovers(const char* const* paths, int count);
+
+// Removes the files zve_SetLeftovers named. Only unlink: safe in a signal
+// handler, and where nothing of SDL's shut-down may run.
+void zve_RemoveLeftovers();
+
 // Gives the memory freed so far back to the system. Called after work that
 // frees big blocks: a level build, a start of the music.
 void zve_ReleaseFreeMemory();
