@@ -55,7 +55,10 @@ void zve_ReleaseFreeMemory();
 // (windowed != 0) sized to the desktop that the player can resize, where the
 // runtime can scale the picture (sdl12-compat; classic SDL 1.2 keeps 640x480).
 // The pointer is hidden in full screen; the window gets zve_iconFile as its
-// icon. Last, it opens the first pad if there is one (engine/pad.h). Returns
+// icon. The signals that end a program (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGPIPE) still end it, after removing the files zve_SetLeftovers names;
+// one the game was started with ignored stays ignored. Last, it opens the
+// first pad if there is one (engine/pad.h). Returns
 // only on success; on failure, or when SDL chose by itself a
 // video driver that shows nothing (no display at all), it prints a message
 // and ends the program with status 1.
