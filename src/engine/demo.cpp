@@ -12,6 +12,7 @@
 
 #include "engine/tools.h"
 #include "engine/zvengine.h"
+#include "files/wholefile.h"
 
 int zve_demoMode = ZVE_DEMO_OFF;
 int (*zve_demoState)(long long value[ZVE_DEMO_STATE_VALUES]) = NULL;
@@ -77,22 +78,15 @@ void StopRecording(const char* why)
     RestoreLiveInputs();
 }
 
-bool WriteAll(const Uint8* bytes, int n)
+// Writes a record's bytes to the recording; a failure stops it, as StopRecording says.
+bool WriteRecord(const Uint8* bytes, int n)
 {
-    while (n > 0) {
-        ssize_t done = write(demoFd, bytes, n);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            char why[200];
-            snprintf(why, sizeof why, "it cannot be written (%s)", done < 0 ? strerror(errno) : "nothing written");
-            StopRecording(why);
-            return false;
-        }
-        bytes += done;
-        n -= (int)done;
-        bytesWritten += done;
+    char why[200];
+    if (!WriteAll(demoFd, bytes, n, why, sizeof why)) {
+        StopRecording(why);
+        return false;
     }
+    bytesWritten += n;
     return true;
 }
 
@@ -319,7 +313,12 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
         fprintf(stderr, "zarvell2: demo %s: it is not a regular file; the game goes on without recording\n", path);
         return;
     }
-    demoFd = open(partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Made anew, never opened where it stands: what stands at its name (a
+    // recording of a game killed before, or a file put there to be written
+    // into) is removed first where this user may remove it, and where it
+    // may not, it refuses the recording.
+    unlink(partPath);
+    demoFd = open(partPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (demoFd < 0) {
         fprintf(stderr, "zarvell2: demo %s: %s cannot be written (%s); the game goes on without recording\n", path,
                 partPath, strerror(errno));
@@ -345,7 +344,7 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
     header.start = start;
     snprintf(header.pack, sizeof header.pack, "%s", pack != NULL ? pack : "");
     header.packHash = packHash;
-    WriteAll(record, zve_EncodeDemoHeader(header, record));
+    WriteRecord(record, zve_EncodeDemoHeader(header, record));
 }
 
 bool zve_LoadDemo(const char* path)
@@ -403,7 +402,7 @@ void zve_DemoNewFrame()
             zve_FinishDemo();
             return;
         }
-        if (!WriteAll(record, n))
+        if (!WriteRecord(record, n))
             return;
         ClearFrame(current);
         framesMarked++;
@@ -439,14 +438,14 @@ void zve_FinishDemo()
     if (zve_demoMode == ZVE_DEMO_RECORDING) {
         current.check = zve_DemoStateCheck();
         zve_demoMode = ZVE_DEMO_OFF;
-        if (!WriteAll(record, zve_EncodeDemoFrame(current, record, recordFormat)))
+        if (!WriteRecord(record, zve_EncodeDemoFrame(current, record, recordFormat)))
             return;
         zve_DemoEnd end;
         end.frames = framesMarked + 1;
         end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
         if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
             end.values = 0;
-        if (!WriteAll(record, zve_EncodeDemoEnd(end, record)))
+        if (!WriteRecord(record, zve_EncodeDemoEnd(end, record)))
             return;
         if (close(demoFd) != 0) {
             demoFd = -1;
@@ -498,38 +497,21 @@ bool zve_DemoSnapshot(const char* path)
 {
     if (zve_demoMode != ZVE_DEMO_RECORDING || demoFd < 0)
         return false;
-    char temporary[4096 + 16];
-    snprintf(temporary, sizeof temporary, "%s.new", path);
     int in = open(partPath, O_RDONLY | O_CLOEXEC);
-    int out = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    bool ok = in >= 0 && out >= 0;
+    if (in < 0)
+        return false;
     // The bytes of the frames written so far, then an end record after them.
-    static Uint8 copy[65536];
-    long left = bytesWritten;
-    while (ok && left > 0) {
-        ssize_t got = read(in, copy, left < (long)sizeof copy ? left : (long)sizeof copy);
-        if (got < 0 && errno == EINTR)
-            continue;
-        ok = got > 0 && write(out, copy, got) == got;
-        left -= got;
-    }
-    if (ok) {
-        zve_DemoEnd end;
-        end.frames = framesMarked;
-        end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
-        if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
-            end.values = 0;
-        int n = zve_EncodeDemoEnd(end, copy);
-        ok = write(out, copy, n) == n && fsync(out) == 0;
-    }
-    if (in >= 0)
-        close(in);
-    if (out >= 0 && close(out) != 0)
-        ok = false;
-    if (ok && rename(temporary, path) == 0)
-        return true;
-    unlink(temporary);
-    return false;
+    zve_DemoEnd end;
+    end.frames = framesMarked;
+    end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
+    if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
+        end.values = 0;
+    static Uint8 tail[ZVE_DEMO_MAX_RECORD];
+    int n = zve_EncodeDemoEnd(end, tail);
+    char why[300];
+    bool ok = WriteWhole(path, in, bytesWritten, tail, n, why, sizeof why);
+    close(in);
+    return ok;
 }
 
 Uint32 zve_DemoClockNow()

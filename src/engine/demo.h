@@ -138,8 +138,10 @@ extern void (*zve_demoAstray)(long frame, const char* what);
 int zve_DemoStateCheck();
 
 // Records from now on into `path`, through `path`.part, renamed on
-// zve_FinishDemo (which exit calls). Seeds rand with `seed` and notes the
-// clock. With `pack`, the header names the level pack played and its hash.
+// zve_FinishDemo (which exit calls). The part file is made anew (O_EXCL):
+// whatever stands at its name is removed first, or, where this user may not
+// remove it, refuses the recording; it is never written through. Seeds rand
+// with `seed` and notes the clock. With `pack`, the header names the level pack played and its hash.
 // A file that cannot be written gives one line on stderr, and leaves no file
 // under either name; play goes on unrecorded. A recording about to grow past
 // what the reader takes (ZVE_DEMO_MAX_BYTES, ZVE_DEMO_MAX_FRAMES) is finished
@@ -149,7 +151,7 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
                     Uint64 packHash = 0, int speed = 100);
 // Writes the recording so far, a finished demo of the frames written (every
 // frame before this one) with its end record and the game's state now, to
-// `path`, whole (a temporary file, flushed, renamed). False, with `path`
+// `path`, whole (files/wholefile.h: WriteWhole). False, with `path`
 // untouched, when nothing is recorded or it cannot be written.
 bool zve_DemoSnapshot(const char* path);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one

@@ -7,6 +7,7 @@
 #include "engine/zvengine.h"
 
 int zve_windowScale = 0;
+bool zve_windowScaleKept = false;
 const char* zve_iconFile = NULL;
 
 static bool fullScreen = false;    // the game has the whole screen now
@@ -103,13 +104,13 @@ void SizeWindow()
     Borders(f, window, top, left, bottom, right);
     int roomW = usable.w - left - right, roomH = usable.h - top - bottom;
     int w, h;
-    zve_WindowSize(roomW, roomH, zve_windowScale, w, h);
+    zve_WindowSize(roomW, roomH, zve_windowScale, zve_windowScaleKept, w, h);
     shownScale = w / 640 > 0 ? w / 640 : 1;
     f.SetWindowResizable(window, 1);
     f.SetWindowMinimumSize(window, ZVE_SMALLEST_WINDOW_W, ZVE_SMALLEST_WINDOW_H);
     f.SetWindowSize(window, w, h);
     // Centred in the usable area, frame included; a window larger than the
-    // room (a scale asked for) keeps its title bar on the screen.
+    // room (a scale asked for on the command line) keeps its title bar on the screen.
     int x = usable.x + left + (roomW > w ? (roomW - w) / 2 : 0);
     int y = usable.y + top + (roomH > h ? (roomH - h) / 2 : 0);
     f.SetWindowPosition(window, x, y);
@@ -138,10 +139,10 @@ void ShowPointer()
 
 }  // namespace
 
-void zve_WindowSize(int roomW, int roomH, int scale, int& w, int& h)
+void zve_WindowSize(int roomW, int roomH, int scale, bool fit, int& w, int& h)
 {
     const int baseW = 640, baseH = 480;
-    if (scale > 0) {
+    if (scale > 0 && (!fit || (baseW * scale <= roomW && baseH * scale <= roomH))) {
         w = baseW * scale;
         h = baseH * scale;
         return;

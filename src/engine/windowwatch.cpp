@@ -340,6 +340,7 @@ void* Watch(void*)
         // The main thread is inside Xlib: nothing of SDL's shut-down can run. The system closes the audio device.
         ssize_t ignored = write(2, line, n > 0 && n < (int)sizeof line ? n : (int)strlen(line));
         (void)ignored;
+        zve_RemoveLeftovers();
         _exit(1);
     }
 }

@@ -68,6 +68,59 @@ void zve_ReleaseFreeMemory()
     // A WebAssembly heap never shrinks: in the browser there is nothing to give back.
 }
 
+// The files zve_SetLeftovers named. A signal handler reads them, on any
+// thread, while the main thread may be setting them: `leftoverCount` is
+// lowered before the paths change and raised after.
+static char leftover[ZVE_LEFTOVERS][4096];
+static volatile sig_atomic_t leftoverCount = 0;
+
+void zve_RemoveLeftovers()
+{
+    int count = leftoverCount;
+    for (int i = 0; i < count && i < ZVE_LEFTOVERS; i++)
+        unlink(leftover[i]);
+}
+
+// A signal that ends the game: its files removed first, then the signal's
+// own ending, as the system gives it to any program (a shell sees the
+// signal, not a status). Async-signal-safe calls only.
+static void EndOnSignal(int number)
+{
+    zve_RemoveLeftovers();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+// The signals that end a program by default get EndOnSignal, but for one
+// the game was started with ignored (nohup) or one SDL was asked to take.
+static void RemoveLeftoversOnSignals()
+{
+    static const int numbers[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+    for (int number : numbers) {
+        struct sigaction action;
+        if (sigaction(number, NULL, &action) != 0 || action.sa_handler != SIG_DFL)
+            continue;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, NULL);
+    }
+}
+
+void zve_SetLeftovers(const char* const* paths, int count)
+{
+    static bool atExit = false;
+    if (!atExit)
+        atexit(zve_RemoveLeftovers);
+    atExit = true;
+    leftoverCount = 0;
+    int kept = 0;
+    for (int i = 0; i < count && kept < ZVE_LEFTOVERS; i++)
+        if (paths[i] != NULL && paths[i][0] != '\0' && strlen(paths[i]) < sizeof leftover[0])
+            memcpy(leftover[kept++], paths[i], strlen(paths[i]) + 1);
+    leftoverCount = kept;
+}
+
 // Xlib calls this when the connection to the X server breaks (the server
 // crashed, the session ended). Xlib's own handler calls exit, whose handlers
 // shut SDL down, which talks to the dead connection again and loops for ever
@@ -78,6 +131,7 @@ static int DisplayLost(void* /*display*/)
     static const char MESSAGE[] = "The display went away (the connection to the X server broke). The game ends.\n";
     ssize_t ignored = write(2, MESSAGE, sizeof MESSAGE - 1);
     (void)ignored;
+    zve_RemoveLeftovers();
     _exit(1);
 }
 
@@ -215,6 +269,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
 
     WatchForLostDisplay();
     LeaveSignalsToTheSystem();
+    RemoveLeftoversOnSignals();
 
     SDL_WM_SetCaption(caption, NULL);
     zve_SetIcon();

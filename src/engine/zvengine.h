@@ -12,6 +12,8 @@ extern SDL_Surface* zve_screen;         // the display surface; null until zve_I
 extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
 extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
 extern int zve_windowScale;             // the window's size in whole multiples of the picture; 0: the most that fit
+extern bool zve_windowScaleKept;        // zve_windowScale was kept from an earlier game, perhaps on a larger screen:
+                                        // a window it does not fit opens at the largest scale that fits
 extern const char* zve_iconFile;        // the picture zve_Init gives the window as its icon; none if null
 
 // Address that the start-up failure messages ask players to write to.
@@ -31,6 +33,20 @@ extern const char* zve_iconFile;        // the picture zve_Init gives the window
 // events). A setting the player has made in the environment wins.
 void zve_PrepareEnvironment();
 
+// Files the game removes however it ends: `count` paths (at most
+// ZVE_LEFTOVERS, each shorter than 4096 bytes; others are ignored), copied,
+// in place of any given before. They are removed when exit's handlers run
+// (after those registered later, such as the end of a recording), on a
+// signal that ends the game (SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE; the
+// game then ends as that signal ends any program), and when the display goes
+// away. The first call registers the handler with atexit.
+const int ZVE_LEFTOVERS = 4;
+void zve_SetLeftovers(const char* const* paths, int count);
+
+// Removes the files zve_SetLeftovers named. Only unlink: safe in a signal
+// handler, and where nothing of SDL's shut-down may run.
+void zve_RemoveLeftovers();
+
 // Gives the memory freed so far back to the system. Called after work that
 // frees big blocks: a level build, a start of the music.
 void zve_ReleaseFreeMemory();
@@ -39,7 +55,10 @@ void zve_ReleaseFreeMemory();
 // (windowed != 0) sized to the desktop that the player can resize, where the
 // runtime can scale the picture (sdl12-compat; classic SDL 1.2 keeps 640x480).
 // The pointer is hidden in full screen; the window gets zve_iconFile as its
-// icon. Last, it opens the first pad if there is one (engine/pad.h). Returns
+// icon. The signals that end a program (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGPIPE) still end it, after removing the files zve_SetLeftovers names;
+// one the game was started with ignored stays ignored. Last, it opens the
+// first pad if there is one (engine/pad.h). Returns
 // only on success; on failure, or when SDL chose by itself a
 // video driver that shows nothing (no display at all), it prints a message
 // and ends the program with status 1.
@@ -79,10 +98,11 @@ const int ZVE_SMALLEST_WINDOW_W = 320;
 const int ZVE_SMALLEST_WINDOW_H = 240;
 
 // The window's size, w x h, for room of roomW x roomH (the desktop's usable
-// area less the window's frame): `scale` times 640x480 if scale > 0; else the
-// largest whole multiple that fits; on a screen too small for even 640x480,
-// the largest 4:3 size that fits; never below the smallest window.
-void zve_WindowSize(int roomW, int roomH, int scale, int& w, int& h);
+// area less the window's frame): `scale` times 640x480 if scale > 0 (with
+// `fit`, only when that fits the room); else the largest whole multiple that
+// fits; on a screen too small for even 640x480, the largest 4:3 size that
+// fits; never below the smallest window.
+void zve_WindowSize(int roomW, int roomH, int scale, bool fit, int& w, int& h);
 
 // True while the game has the whole screen; false in a window.
 bool zve_FullScreen();
@@ -97,7 +117,8 @@ void zve_ToggleFullScreen();
 bool zve_NoteWindowSize(int w, int h);
 
 // The whole multiple of 640x480 the window was last given or resized to; 0
-// before it has shown, or where the runtime does not scale.
+// before it has shown, or where the runtime does not scale. Below
+// zve_windowScale when a kept scale did not fit this screen.
 int zve_WindowShownScale();
 
 // True when the current frames of the two objects overlap (touching counts).

@@ -16,4 +16,11 @@ enum PlayerFolderKind {
 // else under HOME. False, with `out` empty, when neither says where.
 bool PlayerFolder(int kind, char* out, size_t room);
 
+// Makes `folder` (and its parents, as needed) a folder of the player's own:
+// made with mode 0700 when missing; one that stands already must be a folder
+// of this user's, and loses any permission it gives others. False, with
+// `why` (room bytes) saying what is wrong ("it belongs to another user"),
+// when it cannot be made so: nothing may then be kept in it.
+bool MakePrivateFolder(const char* folder, char* why, size_t room);
+
 #endif

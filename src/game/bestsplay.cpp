@@ -1,12 +1,18 @@
 // The personal bests in play: read at start-up, every run recorded, and a best kept with the demo of its run.
 #include "game/bestsplay.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/tools.h"
+#include "files/folders.h"
 #include "game/runclock.h"
 #include "globals.h"
 #include "player/bests.h"
@@ -17,19 +23,73 @@ bool kept = false;              // bests are kept this session
 char folder[4096];
 Bests bests;                    // as last read or saved
 Bests atRunStart;               // as they stood when the run began: what its splits are compared with
+char sessionFolder[4096];       // the game's own working files, the player's alone
 char runDemo[4096 + 64];        // the session's recording, when the game makes its own
 char runDemoPart[4096 + 72];
 char snapshot[4096 + 64];       // the demo up to a level's end, while it is being kept
 int finishedPending = 0;        // a level completed in the last frame, still to be looked at
-bool removeAtExit = false;
 
-void RemoveRunDemo()
+// True when `name` is one of a session's files in the session folder:
+// "run-PID.demo", "run-PID.demo.part", "best-PID.demo", or the temporary
+// file a snapshot is written into ("best-PID.demo.XXXXXX"); its PID into `pid`.
+bool SessionFile(const char* name, long& pid)
 {
-    if (removeAtExit) {
-        unlink(runDemo);
-        unlink(runDemoPart);
-        unlink(snapshot);
+    const char* p;
+    if (strncmp(name, "run-", 4) == 0)
+        p = name + 4;
+    else if (strncmp(name, "best-", 5) == 0)
+        p = name + 5;
+    else
+        return false;
+    size_t digits = strspn(p, "0123456789");
+    long long value;
+    if (!zve_ParseWhole(p, digits, 10, false, 1, INT_MAX, value))
+        return false;
+    pid = (long)value;
+    p += digits;
+    if (strncmp(p, ".demo", 5) != 0)
+        return false;
+    p += 5;
+    return *p == '\0' || strcmp(p, ".part") == 0 || (p[0] == '.' && strlen(p) == 7);
+}
+
+// Removes what the sessions of games no longer running left in the session
+// folder: a game killed (SIGKILL, a crash, the power) removes nothing. A file
+// of this game's own PID is from a game before it that had the same number.
+void RemoveStaleSessions()
+{
+    DIR* dir = opendir(sessionFolder);
+    if (dir == NULL)
+        return;
+    for (struct dirent* entry; (entry = readdir(dir)) != NULL;) {
+        long pid;
+        if (!SessionFile(entry->d_name, pid))
+            continue;
+        // A process of another user (EPERM) is alive: only ESRCH says gone.
+        bool gone = pid == (long)getpid() || (kill((pid_t)pid, 0) != 0 && errno == ESRCH);
+        if (gone)
+            unlinkat(dirfd(dir), entry->d_name, 0);
     }
+    closedir(dir);
+}
+
+// Makes the session folder ready for this game's files; false, having said
+// why in one line, when there is none to be had.
+bool StartSessionFolder()
+{
+    char why[4400];
+    if (!PlayerFolder(FOLDER_STATE, sessionFolder, sizeof sessionFolder)) {
+        fprintf(stderr, "zarvell2: the session is not recorded, so new bests are not kept: neither XDG_STATE_HOME "
+                        "nor HOME says where\n");
+        return false;
+    }
+    if (!MakePrivateFolder(sessionFolder, why, sizeof why)) {
+        fprintf(stderr, "zarvell2: %s: %s; the session is not recorded there, so new bests are not kept\n",
+                sessionFolder, why);
+        return false;
+    }
+    RemoveStaleSessions();
+    return true;
 }
 
 int RunClass()
@@ -59,27 +119,26 @@ bool StartBests()
     kept = false;
     DefaultBests(bests);
     atRunStart = bests;
+    zve_SetLeftovers(NULL, 0);
     if (levelsPath != NULL || playFile != NULL || verifyFile != NULL || !BestsFolder(folder, sizeof folder))
         return false;
     ReadBestsFile(folder, bests);
     atRunStart = bests;
+    if (!StartSessionFolder())
+        return false;
     kept = true;
-    const char* tmp = getenv("TMPDIR");
-    if (tmp == NULL || tmp[0] != '/')
-        tmp = "/tmp";
-    snprintf(snapshot, sizeof snapshot, "%s/zarvell2-best-%ld.demo", tmp, (long)getpid());
-    if (recordFile != NULL) {
-        snprintf(runDemoPart, sizeof runDemoPart, "%s.part", recordFile);
-    } else {
-        snprintf(runDemo, sizeof runDemo, "%s/zarvell2-run-%ld.demo", tmp, (long)getpid());
+    // Names that the stale files of this PID had: removed above, so the
+    // recording is made anew (O_EXCL) in a folder nobody else may write to.
+    long pid = (long)getpid();
+    snprintf(snapshot, sizeof snapshot, "%s/best-%ld.demo", sessionFolder, pid);
+    runDemo[0] = runDemoPart[0] = '\0';
+    if (recordFile == NULL) {
+        snprintf(runDemo, sizeof runDemo, "%s/run-%ld.demo", sessionFolder, pid);
         snprintf(runDemoPart, sizeof runDemoPart, "%s.part", runDemo);
     }
-    // Registered before the recording's own finish, so that it runs after it.
-    static bool registered = false;
-    if (!registered)
-        atexit(RemoveRunDemo);
-    registered = true;
-    removeAtExit = true;
+    // However the game ends; a recording the player asked for (--record) is theirs to keep.
+    const char* leftovers[] = {snapshot, runDemoPart, runDemo};
+    zve_SetLeftovers(leftovers, recordFile == NULL ? 3 : 1);
     return true;
 }
 

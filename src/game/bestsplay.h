@@ -3,10 +3,15 @@
 #define BESTSPLAY_H
 
 // At start-up, for the game's own levels (a level pack's runs are timed but
-// not kept) and not for a replay: finds the bests' folder, reads the bests (a
-// damaged or foreign file is named in one line and left alone until a new
-// best), and, unless --record names the run's demo, records the session into
-// a temporary file, which is removed at exit. False when no bests are kept.
+// not kept) and not for a replay: finds the bests' folder and reads the bests
+// (a damaged or foreign file is named in one line and left alone until a new
+// best). The game's working files go in the session folder, the player's own
+// ($XDG_STATE_HOME/zarvell2, mode 0700; one that is not theirs is named in
+// one line, and no new best is kept): the session's recording, unless
+// --record names the run's demo, and a best's demo while it is kept. Each
+// game's carry its PID, are removed however it ends (engine:
+// zve_SetLeftovers), and those of games no longer running are removed here.
+// False when no bests are kept.
 bool StartBests();
 
 // The file the game records the session into when --record names none (as

@@ -50,8 +50,12 @@ void StartPlayerSettings()
     zve_SetPadButtons(settings.padJump, settings.padStart);
     if (!windowChosen && settings.display != SETTINGS_UNSET)
         windowed = settings.display == 0;
-    if (!scaleChosen && settings.scale != SETTINGS_UNSET)
+    // The scale kept may have been chosen on a larger screen: it is a wish
+    // that this screen may shrink (the file keeps it); --scale is not.
+    if (!scaleChosen && settings.scale != SETTINGS_UNSET) {
         zve_windowScale = settings.scale;
+        zve_windowScaleKept = true;
+    }
     if (settings.speed != SETTINGS_UNSET)
         gameSpeed = settings.speed;
     timerShown = settings.timer == 1;
@@ -98,10 +102,12 @@ bool SavePlayerSettings()
 void KeepDisplayChoice()
 {
     settings.display = zve_FullScreen() ? 1 : 0;
-    // The window's size as the player sees it, rather than "as many as fit",
-    // so that it opens the same on a screen where more would fit.
+    // The scale the player chose (kept, asked for, or resized to), even when
+    // this screen shows the window smaller: the larger screen gets it back.
+    // Without one, the window's size as the player sees it rather than "as
+    // many as fit", so that it opens the same on a screen where more would fit.
     if (!zve_FullScreen() || settings.scale == SETTINGS_UNSET)
-        settings.scale = zve_WindowShownScale() > 0 ? zve_WindowShownScale() : zve_windowScale;
+        settings.scale = zve_windowScale > 0 ? zve_windowScale : zve_WindowShownScale();
     SavePlayerSettings();
 }
 

@@ -13,8 +13,9 @@ PRELOAD=$2
 GOLDEN=$3
 FLIP=$4
 TMP=$(mktemp -d /tmp/zarvell2-demo-XXXXXX)
-# The bests the games keep go here, not into the home of whoever runs the tests.
-export XDG_DATA_HOME=$TMP/data
+# The bests the games keep, and their sessions' recordings, go here, not into
+# the home of whoever runs the tests.
+export XDG_DATA_HOME=$TMP/data XDG_STATE_HOME=$TMP/state
 MOUNTED=()
 cleanup() {
   local m

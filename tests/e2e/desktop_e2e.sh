@@ -9,6 +9,9 @@
 #            the picture kept 4:3 and sharp when resized and maximised (where
 #            the runtime scales: sdl12-compat; classic SDL 1.2 keeps 640x480).
 #   small    --windowed on a 640x480 screen: the window and its title bar fit.
+#   kept     a window kept at twice the picture (from a large monitor) on a
+#            1366x768 laptop: opens at once the picture, all on the screen, and
+#            the settings file still says twice, after Alt+Enter both ways too.
 #   nodisplay  no display at all: the start-up message, status 1.
 # Usage: desktop_e2e.sh <case> <zarvell2 binary> <desktop_probe helper>, run
 # from the folder that holds data/.
@@ -326,6 +329,45 @@ small)
   wait_for_game_picture data/art/title.png $PATIENCE 0.06
   quit_with_escape 1
   echo "--windowed on 640x480: ${width}x${height} at $x,$y, title bar of $top included, all on the screen"
+  ;;
+
+kept)
+  runtime_scales || { echo "SKIP: this SDL 1.2 cannot scale a window: it is 640x480 on any screen"; exit 77; }
+  screen_size=1366x768
+  conf=$XDG_CONFIG_HOME/zarvell2/settings.conf
+  mkdir -p "$XDG_CONFIG_HOME/zarvell2"
+  printf '# chosen on the big monitor at work\ndisplay = window\nscale = 2\n' >"$conf"
+  start_display 1366x768x24
+  start_window_manager
+  start_game "$game"
+  # The window and its frame, all on the screen at 640x480: twice is 960 high.
+  window_fits() {
+    local frame left right top bottom
+    frame=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -nE 's/.*= ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)/\1 \2 \3 \4/p')
+    read -r left right top bottom <<<"${frame:-0 0 0 0}"
+    [ "$width" = 640 ] && [ "$height" = 480 ] && [ "$top" -gt 0 ] && [ $((y - top)) -ge 0 ] &&
+      [ $((x - left)) -ge 0 ] && [ $((x + width + right)) -le 1366 ] && [ $((y + height + bottom)) -le 768 ]
+  }
+  wait_for_fitting_window() {
+    local deadline=$((SECONDS + PATIENCE))
+    until wait_for_window && window_fits; do
+      [ $SECONDS -le $deadline ] || fail "$1: the window is ${width}x${height} at $x,$y, not 640x480 on the 1366x768 screen"
+      sleep 0.1
+    done
+  }
+  wait_for_fitting_window "at the start"
+  wait_for_game_picture data/art/title.png $PATIENCE
+  # Looked at again once the title shows: the size given at the start has been acted on.
+  wait_for_fitting_window "with the title shown"
+  alt_enter fullscreen
+  alt_enter window
+  wait_for_fitting_window "after Alt+Enter to full screen and back"
+  wait_for_game_picture data/art/title.png $PATIENCE
+  quit_with_escape 1
+  grep -qx 'scale = 2' "$conf" || fail "the settings file no longer keeps the scale chosen: $(cat "$conf")"
+  grep -qx 'display = window' "$conf" || fail "the settings file no longer keeps the window: $(cat "$conf")"
+  grep -qx '# chosen on the big monitor at work' "$conf" || fail "the comment is gone: $(cat "$conf")"
+  echo "scale = 2 kept, on 1366x768: a ${width}x${height} window at $x,$y, all on the screen, also after Alt+Enter both ways; the file still says scale = 2"
   ;;
 
 nodisplay)

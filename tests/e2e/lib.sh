@@ -3,11 +3,12 @@
 set -u
 
 E2E_TMP=$(mktemp -d /tmp/zarvell2-e2e-XXXXXX)
-# The game keeps the player's keys and window in a settings file, and the
-# personal bests with their demos: the tests' games read and write theirs
-# here, never those of whoever runs them.
+# The game keeps the player's keys and window in a settings file, the
+# personal bests with their demos, and the session's recording: the tests'
+# games read and write theirs here, never those of whoever runs them.
 export XDG_CONFIG_HOME=$E2E_TMP/config
 export XDG_DATA_HOME=$E2E_TMP/data
+export XDG_STATE_HOME=$E2E_TMP/state
 XVFB_PID=""
 GAME_PID=""
 WM_PID=""

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # End to end: the X server goes away under the game, on the title and in level
 # play. The game must end within 2 s, with status 1 (not killed by a signal),
-# and say in one line on standard error that the display was lost.
+# and say in one line on standard error that the display was lost. The
+# session's recording is removed: nothing of the game's is left in its session
+# folder or in the temporary folder.
 # Usage: lost_display_e2e.sh <zarvell2 binary>, run from the folder that holds data/.
 source "$(dirname "$0")/lib.sh"
 game=$(realpath "$1")
 LOST="The display went away (the connection to the X server broke). The game ends."
+export TMPDIR=$E2E_TMP/tmp
+mkdir -p "$TMPDIR"
 
 # Kills the X server as a crash would and checks how the game ends; $1 says where it was.
 lose_display() {
+  # The session is being recorded, in one folder or the other.
+  [ -n "$(find "$XDG_STATE_HOME" "$TMPDIR" -name '*.demo.part' 2>/dev/null)" ] || fail "$1: no recording of the session"
   # What was said before, such as the audio driver's notice of itself, which
   # differs from one SDL runtime to another, is not the game's answer.
   local said_before=$(wc -c <"$E2E_TMP/stderr")
@@ -29,7 +35,10 @@ lose_display() {
   # Since the display went away, nothing may be said but the one line.
   tail -c +$((said_before + 1)) "$E2E_TMP/stderr" >"$E2E_TMP/said"
   [ "$(cat "$E2E_TMP/said")" = "$LOST" ] || fail "$1: expected the one line \"$LOST\" on stderr, got: $(cat "$E2E_TMP/said")"
-  echo "$1: ended $ms ms after the display went away, status 1, with the one line"
+  local left
+  left=$(find "$XDG_STATE_HOME" "$TMPDIR" -type f 2>/dev/null)
+  [ -z "$left" ] || fail "$1: the game left its files behind: $left"
+  echo "$1: ended $ms ms after the display went away, status 1, with the one line, nothing left behind"
 }
 
 # On the title.

@@ -177,25 +177,33 @@ struct WindowSizeCase
     const char* what;
     int roomW, roomH;  // the usable area less the window's frame
     int scale;         // asked for; 0 for the largest that fits
+    bool fit;          // the scale is one kept from an earlier game: shrunk to the room when it does not fit
     int w, h;
 };
 
 TEST(Display, TheWindowIsTheLargestWholeMultipleThatFitsOrAsLargeAsAskedFor)
 {
     const WindowSizeCase cases[] = {
-        {"1920x1080 less openbox's frame", 1918, 1055, 0, 1280, 960},
-        {"3840x2160 less a frame", 3838, 2135, 0, 2560, 1920},
-        {"1280x1024 less a frame: twice is 2 pixels too wide", 1278, 999, 0, 640, 480},
-        {"exactly 640x480 of room", 640, 480, 0, 640, 480},
-        {"640x480 less a frame: scaled down, 4:3", 638, 455, 0, 606, 455},
-        {"a tall narrow room", 500, 900, 0, 500, 375},
-        {"too small for even the smallest window", 100, 100, 0, 320, 240},
-        {"three times asked for", 1000, 700, 3, 1920, 1440},
-        {"once asked for on a big screen", 3838, 2135, 1, 640, 480},
+        {"1920x1080 less openbox's frame", 1918, 1055, 0, false, 1280, 960},
+        {"3840x2160 less a frame", 3838, 2135, 0, false, 2560, 1920},
+        {"1280x1024 less a frame: twice is 2 pixels too wide", 1278, 999, 0, false, 640, 480},
+        {"exactly 640x480 of room", 640, 480, 0, false, 640, 480},
+        {"640x480 less a frame: scaled down, 4:3", 638, 455, 0, false, 606, 455},
+        {"a tall narrow room", 500, 900, 0, false, 500, 375},
+        {"too small for even the smallest window", 100, 100, 0, false, 320, 240},
+        {"three times asked for", 1000, 700, 3, false, 1920, 1440},
+        {"once asked for on a big screen", 3838, 2135, 1, false, 640, 480},
+        // A scale kept from a larger screen opens at the largest that fits this one.
+        {"twice kept, on a 1366x768 laptop less openbox's frame", 1364, 743, 2, true, 640, 480},
+        {"four times kept, on 2560x1920 less a frame: three fit", 2558, 1895, 4, true, 1920, 1440},
+        {"twice kept, room for exactly twice", 1280, 960, 2, true, 1280, 960},
+        {"twice kept, one pixel short", 1280, 959, 2, true, 640, 480},
+        {"twice kept, on a 640x480 screen less a frame: 4:3 that fits", 638, 455, 2, true, 606, 455},
+        {"once kept, on a big screen: once", 3838, 2135, 1, true, 640, 480},
     };
     for (const WindowSizeCase& c : cases) {
         int w = 0, h = 0;
-        zve_WindowSize(c.roomW, c.roomH, c.scale, w, h);
+        zve_WindowSize(c.roomW, c.roomH, c.scale, c.fit, w, h);
         EXPECT_EQ(w, c.w) << c.what;
         EXPECT_EQ(h, c.h) << c.what;
     }

@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -685,6 +686,24 @@ void MakeReadOnly(const std::string& folder)
     fs::permissions(folder, write, fs::perm_options::remove);
 }
 
+// Makes `folder`/state/zarvell2, the session folder (mode 0700), and
+// `folder`/tmp, shared as /tmp is; for a game run as nobody, the session
+// folder is nobody's.
+void PrepareWorkingFolders(const std::string& folder, bool asNobody)
+{
+    const std::string state = folder + "/state", session = state + "/zarvell2", temp = folder + "/tmp";
+    fs::create_directories(session);
+    chmod(session.c_str(), 0700);
+    fs::create_directories(temp);
+    chmod(temp.c_str(), 01777);
+    if (asNobody && geteuid() == 0) {
+        struct passwd* nobody = getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const std::string& f : {state, session})
+            ASSERT_EQ(chown(f.c_str(), nobody->pw_uid, nobody->pw_gid), 0) << f;
+    }
+}
+
 // Runs the cases a few at a time (their frames mostly wait) and reports each
 // run that went wrong, keeping its folder for a look.
 void RunCases(std::vector<Case> cases)
@@ -742,10 +761,17 @@ void RunCases(std::vector<Case> cases)
             job.c->breakIt(job.folder + "/data");
             if (job.c->readOnly)
                 MakeReadOnly(geteuid() == 0 ? job.folder : job.folder + "/data");
+            // The game's session folder and a shared temporary folder of the
+            // case's own, for whoever the game runs as: however a run ends,
+            // it leaves nothing in either.
+            PrepareWorkingFolders(job.folder, job.c->readOnly);
             job.filesBefore = FilesIn(job.folder);
             for (int i = 0; i < job.c->instances; i++) {
                 std::string tag = job.c->instances > 1 ? std::to_string(i + 1) : "";
-                job.games.emplace_back(new GameRun(job.folder, Settings(*job.c, eightBit.get()), tag, job.c->readOnly));
+                std::vector<std::string> settings = Settings(*job.c, eightBit.get());
+                settings.push_back("XDG_STATE_HOME=" + job.folder + "/state");
+                settings.push_back("TMPDIR=" + job.folder + "/tmp");
+                job.games.emplace_back(new GameRun(job.folder, settings, tag, job.c->readOnly));
             }
             job.left = job.c->instances;
             running++;

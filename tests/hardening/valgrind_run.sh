@@ -8,6 +8,8 @@ game=$(realpath "$1")
 preload=$(realpath "$2")
 tmp=$(mktemp -d /tmp/zarvell2-valgrind-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
+# The game's own files (bests, the session's recording) go here, not into the home of whoever runs the tests.
+export XDG_DATA_HOME=$tmp/data XDG_STATE_HOME=$tmp/state
 
 # No `timeout` in front: the preload would go into it too, and write its count
 # of flips (none) as it ends after the game. The test's own time limit stands in.

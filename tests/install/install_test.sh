@@ -14,6 +14,8 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+# The game's own files (bests, the session's recording) go here, not into the home of whoever runs the tests.
+export XDG_DATA_HOME=$tmp/data XDG_STATE_HOME=$tmp/state
 
 fail() {
   echo "FAIL: $*" >&2

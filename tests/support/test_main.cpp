@@ -49,6 +49,8 @@ int main(int argc, char** argv)
         setenv("XDG_CONFIG_HOME", folder, 1);
         // The bests too, under the same folder, removed with it.
         setenv("XDG_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+        // And the game's own working files: the session's recording.
+        setenv("XDG_STATE_HOME", (std::string(folder) + "/state").c_str(), 1);
         atexit(RemoveConfigHome);
     }
     // Death tests start a fresh copy of the program rather than forking one that
