@@ -174,21 +174,20 @@ Where WhereIs(long frame)
 {
     Where w = {runStarted ? gamesReported + 1 : 0, "start", 0, -1};
     FrameStart s = LastFrameStart();
-    bool noted = s.demoFrame == frame;
-    int m = noted ? s.mode : mode;
-    int l = noted ? s.level : level;
-    bool atLevel = l >= 1 && l <= PlayableLevels() && l <= MAX_TIMED_LEVELS;
-    if (!noted) {
-        // A frame the game's own loop did not begin: the end screen's passes,
-        // or what came before the first frame (a tests' run's level build).
-        if (m == MODE_INTRO && l > PlayableLevels())
+    if (s.demoFrame != frame) {
+        // A frame the game's own loop did not begin: what came before its
+        // first (a tests' run's level build), or a pass of the end screen's
+        // loop, the last of which leaves for the title.
+        if (frame > 0)
             w.in = "end screen";
-        else if (header.start > 0 && atLevel) {
+        else if (header.start > 0) {
             w.in = "card";
-            w.level = l;
+            w.level = header.start;
         }
         return w;
     }
+    const int m = s.mode, l = s.level;
+    const bool atLevel = l >= 1 && l <= PlayableLevels() && l <= MAX_TIMED_LEVELS;
     if ((m == MODE_LEVEL || m == MODE_PAUSE) && atLevel) {
         w.in = m == MODE_LEVEL ? "level" : "pause";
         w.level = l;
@@ -229,7 +228,7 @@ void WhereText(const Where& w, char* text, size_t room)
         n = snprintf(text, room, "before the game's first frame");
     else
         n = snprintf(text, room, "on the %s%s", w.in, strcmp(w.in, "key set-up") == 0 ? " screen" : "");
-    if (w.game > 1)
+    if (n >= 0 && (size_t)n < room && w.game > 1)
         snprintf(text + n, room - n, " (game %d)", w.game);
 }
 
