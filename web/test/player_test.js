@@ -363,7 +363,7 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true,
                                           args: [...chromiumArgs(profile), '--autoplay-policy=user-gesture-required']});
-  const {keptCase, demoCase} = require('./kept_test');
+  const {keptCase, demoCase, twoTabsCase, storageCase, twoCopiesCase, bigDemoCase} = require('./kept_test');
   // ZARVELL2_WEB_CASES="touch pad" runs those groups alone.
   const GROUPS = [
     ['touch', async () => {
@@ -375,8 +375,16 @@ async function main() {
       for (const viewport of VIEWPORTS)
         for (const layout of ['d-pad', 'left stick']) await padCase(browser, url, viewport, layout);
     }],
-    ['kept', async () => { for (const viewport of VIEWPORTS) await keptCase(browser, server, url, viewport, site); }],
-    ['demos', async () => { for (const viewport of VIEWPORTS) await demoCase(browser, url, viewport); }],
+    ['kept', async () => {
+      for (const viewport of VIEWPORTS) await keptCase(browser, server, url, viewport, site);
+      await twoCopiesCase(browser, server, url, site);
+      await twoTabsCase(browser, url);
+      await storageCase(browser, url);
+    }],
+    ['demos', async () => {
+      for (const viewport of VIEWPORTS) await demoCase(browser, url, viewport);
+      await bigDemoCase(browser, url);
+    }],
   ];
   const only = (process.env.ZARVELL2_WEB_CASES || '').split(/\s+/).filter(Boolean);
   try {
