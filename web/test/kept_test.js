@@ -1,6 +1,6 @@
-// What the page keeps, in Debian's Chromium: its files for play without a network, the player's settings and bests, and runs saved and played.
+// What the page keeps, in Debian's Chromium: its files for play without a network (an upload under way, two copies on one origin), the player's settings and bests (two tabs, a storage refused), and runs saved and played (one over 4 MB).
 //
-// Run from player_test.js, once per viewport.
+// Run from player_test.js: keptCase and demoCase once per viewport, the others once.
 'use strict';
 
 const childProcess = require('child_process');
@@ -53,7 +53,8 @@ const newVersion = page => page.evaluate(async () => {
   try {
     await registration.update();
   } catch (e) {}
-  const worker = registration.installing || registration.waiting;
+  const active = registration.active;
+  const worker = registration.installing || registration.waiting || (active && active.state === 'activating' ? active : null);
   if (!worker) return 'none';
   return new Promise(resolve => {
     const look = () => {
@@ -349,9 +350,10 @@ async function twoCopiesCase(browser, server, url, site) {
   const {page: pageA, problems} = await open(browser, url + 'a/?clock=steps', viewport, {noHold: true, context});
   await started(pageA);
   const cacheA = cacheOf(url, '/a/', version(site));
-  await until(pageA, `caches.keys().then(k => k.includes('${cacheA}'))`);
+  const wantA = [cacheA, 'zarvell2-00000000000000bb'].sort();
+  await until(pageA, `caches.keys().then(k => k.sort().join() === ${JSON.stringify(wantA.join())})`);
   const afterA = Object.keys(await cachesHeld(pageA)).sort();
-  check(afterA.join() === [cacheA, 'zarvell2-00000000000000bb'].sort().join(),
+  check(afterA.join() === wantA.join(),
         `two copies: /a/ keeps its cache and removes only its own older one: ${afterA.join(', ')}`);
   const {page: pageB, problems: problemsB} = await open(browser, url + 'b/?clock=steps', viewport, {noHold: true, context});
   await started(pageB);
@@ -383,8 +385,10 @@ async function twoCopiesCase(browser, server, url, site) {
   await started(pageB);
   await newVersion(pageB);
   const cacheB2 = cacheOf(url, '/b/', version(b2));
+  const want = [cacheA, cacheB2].sort();
+  await until(pageB, `caches.keys().then(k => k.sort().join() === ${JSON.stringify(want.join())})`);
   const last = Object.keys(await cachesHeld(pageB)).sort();
-  check(last.join() === [cacheA, cacheB2].sort().join(),
+  check(last.join() === want.join(),
         `two copies: a new version of /b/ replaces /b/'s cache and leaves /a/'s: ${last.join(', ')}`);
   server.copies = {};
   for (const folder of [b1, b2]) fs.rmSync(folder, {recursive: true, force: true});
