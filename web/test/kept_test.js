@@ -45,9 +45,9 @@ const same = (kept, want) => Object.keys(kept).length === Object.keys(want).leng
 // The cache a copy of the site at `scope` keeps a version in.
 const cacheOf = (url, scope, version) => `zarvell2 ${new URL(scope, url).href} ${version}`;
 
-// Once the service worker's check for a new version is over: asks for one
-// and waits for the worker it installs, if any, to be in use ('activated') or
-// given up ('redundant'); 'none' when sw.js had not changed.
+// Asks the service worker for a new version, and waits for the worker it
+// installs, if any, to be in use ('activated') or given up ('redundant');
+// 'none' when there was nothing new to install.
 const newVersion = page => page.evaluate(async () => {
   const registration = await navigator.serviceWorker.getRegistration();
   try {
@@ -64,6 +64,19 @@ const newVersion = page => page.evaluate(async () => {
     look();
   });
 });
+// Asks for a new version until one is tried (Chromium may let a check pass
+// unanswered) or, with `cachesAre`, until the caches' names are those; gives
+// what the last try came to. At most a minute.
+async function tryNewVersion(page, cachesAre = null) {
+  const since = Date.now();
+  for (;;) {
+    const result = await newVersion(page);
+    const names = (await page.evaluate(() => caches.keys()).catch(() => [])).sort().join();
+    if (cachesAre ? names === cachesAre.slice().sort().join() : result !== 'none') return result;
+    if (Date.now() - since > 60000) return result;
+    await new Promise(resolve => setTimeout(resolve, 250));
+  }
+}
 
 function siteFiles(folder) {
   const files = ['index.html', 'controls.js', 'manifest.webmanifest', 'icon.png', 'icon-192.png', 'icon-512.png',
@@ -161,7 +174,7 @@ async function keptCase(browser, server, url, [name, viewport], site) {
   await page.setOfflineMode(false);
   await page.reload();
   await started(page);
-  const attempt = await newVersion(page);
+  const attempt = await tryNewVersion(page);
   const during = await cachesHeld(page);
   check(attempt === 'redundant' && Object.keys(during).length === 1 && same(under(Object.values(during)[0], '/'), want),
         `${name}: a visit during the upload (sw.js new, controls.js old) installs nothing (${attempt}): ` +
@@ -169,7 +182,7 @@ async function keptCase(browser, server, url, [name, viewport], site) {
   server.folder = next;
   await page.reload();
   await started(page);
-  await newVersion(page);
+  await tryNewVersion(page, [cacheOf(url, '/', second)]);
   const wantNext = siteFiles(next);
   check(await until(page, `caches.keys().then(k => k.length === 1 && k[0] === '${cacheOf(url, '/', second)}')`),
         `${name}: the upload done, the new version's cache (${second}) replaces the old one (${first})`);
@@ -310,10 +323,11 @@ async function storageCase(browser, url) {
   await refused.context.close();
 
   // The site's storage given 256 KB more than it uses once the game has
-  // started: a bests file fits, a demo of 1 MB not.
+  // started and the service worker has kept its files: a bests file fits, a
+  // demo of 1 MB not.
   const {page, context, problems} = await open(browser, url + '?clock=steps', viewport, {noHold: true});
   await started(page);
-  await until(page, 'Module.zarvellFiles.loaded && !Module.zarvellFiles.saving');
+  await until(page, 'Module.zarvellFiles.loaded && !Module.zarvellFiles.saving && navigator.serviceWorker.controller !== null');
   const usage = await page.evaluate(() => navigator.storage.estimate().then(e => e.usage));
   const cdp = await page.createCDPSession();
   await cdp.send('Storage.overrideQuotaForOrigin', {origin: new URL(url).origin, quotaSize: usage + 256 * 1024});
@@ -383,10 +397,9 @@ async function twoCopiesCase(browser, server, url, site) {
   await pageB.setOfflineMode(false);
   await pageB.reload();
   await started(pageB);
-  await newVersion(pageB);
   const cacheB2 = cacheOf(url, '/b/', version(b2));
   const want = [cacheA, cacheB2].sort();
-  await until(pageB, `caches.keys().then(k => k.sort().join() === ${JSON.stringify(want.join())})`);
+  await tryNewVersion(pageB, want);
   const last = Object.keys(await cachesHeld(pageB)).sort();
   check(last.join() === want.join(),
         `two copies: a new version of /b/ replaces /b/'s cache and leaves /a/'s: ${last.join(', ')}`);
