@@ -94,7 +94,7 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
-  --js-library web/zarvell2_lib.js --pre-js web/files.js -lidbfs.js -sEXIT_RUNTIME=1 \
+  --js-library web/zarvell2_lib.js --pre-js web/files.js -sEXIT_RUNTIME=1 \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
 # The warnings expected: the page's audio calls the game's callback through

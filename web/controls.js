@@ -3,7 +3,10 @@
 // Each control is a button with the name a screen reader says. A thumb holds
 // the control under it and may slide to the next one; several thumbs hold
 // several controls (walk and jump together). A key goes down when the first
-// thumb reaches its control and up when the last one leaves. The controls
+// thumb reaches its control and up when the last one leaves. Every control
+// is let go of when the touch is cancelled (the browser or the system took
+// it), the page loses the focus or is hidden: the thumbs' ends may never
+// come, and a key would stay down for ever. The controls
 // show only on a device with a touch screen and step back once the keyboard
 // or a pad is used.
 (function () {
@@ -38,10 +41,24 @@
     var control = element && element.closest ? element.closest('#touch button') : null;
     return control || null;
   }
+  function releaseAll() {
+    thumbs.clear();
+    holders.forEach(function (n, control) {
+      if (n > 0) {
+        holders.set(control, 1);
+        hold(control, false);
+      }
+    });
+  }
   function follow(e) {
-    e.preventDefault();
+    // No scrolling or zoom from a thumb on the page (a touchcancel cannot be cancelled).
+    if (e.cancelable) e.preventDefault();
     box.classList.remove('faded');
-    var ended = e.type === 'touchend' || e.type === 'touchcancel';
+    if (e.type === 'touchcancel') {
+      releaseAll();
+      return;
+    }
+    var ended = e.type === 'touchend';
     for (var i = 0; i < e.changedTouches.length; i++) {
       var t = e.changedTouches[i];
       var was = thumbs.get(t.identifier) || null;
@@ -57,9 +74,13 @@
   // control, or from one control to the next, is followed.
   ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
     document.addEventListener(type, function (e) {
-      if (e.target.closest && e.target.closest('#message, #bar')) return;
+      if (e.type !== 'touchcancel' && e.target.closest && e.target.closest('#message, #bar')) return;
       follow(e);
     }, {passive: false});
+  });
+  window.addEventListener('blur', releaseAll);
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) releaseAll();
   });
   // A click from a screen reader or a switch: a press and release of the key.
   box.addEventListener('click', function (e) {

@@ -2,7 +2,9 @@
 //
 // The game stops while the page is hidden or has lost the focus: its clock
 // stands still, its sleep does not end and the sound is suspended, so play
-// goes on exactly where it was when the player comes back.
+// goes on exactly where it was when the player comes back. Every key held
+// is let go of then, as on the desktop: its release happens in another
+// window, where the page never hears of it.
 
 mergeInto(LibraryManager.library, {
   $ZV: {
@@ -18,6 +20,7 @@ mergeInto(LibraryManager.library, {
     heldTotal: 0,
     pendingWake: null,    // the sleep to end once the page is back
     events: [],           // [kind, code] not yet taken by the game: see web_browser.h
+    down: {},             // key code -> true while the page holds it down for the game
     audio: null,
     audioPaused: true,
     channel: null,
@@ -59,6 +62,17 @@ mergeInto(LibraryManager.library, {
       if (focused === ZV.focused) return;
       ZV.focused = focused;
       ZV.events.push([focused ? 3 : 2, ZV.INPUT_FOCUS]);
+      if (!focused) ZV.releaseAll();
+    },
+
+    // Lets go of every key the page holds for the game (the keyboard's and
+    // the touch controls'), as SDL does on the desktop when the window loses
+    // the focus: a key let go of meanwhile would otherwise stay down for
+    // ever, and the player would walk on by himself after the pause. A key
+    // still held on the way back counts once pressed anew.
+    releaseAll: function() {
+      for (var code in ZV.down) ZV.events.push([0, Number(code)]);
+      ZV.down = {};
     },
 
     // A hidden page gets its timers slowed to a second or more, so the game
@@ -70,6 +84,7 @@ mergeInto(LibraryManager.library, {
       if (held === ZV.held) return;
       ZV.events.push([held ? 2 : 3, ZV.ACTIVE | ZV.INPUT_FOCUS]);
       if (held) {
+        ZV.releaseAll();
         ZV.heldSince = performance.now();
         ZV.held = true;
         if (ZV.audio) ZV.audio.suspend();
@@ -152,8 +167,15 @@ mergeInto(LibraryManager.library, {
     // up: the same event a key of the keyboard gives, so play is the same.
     press: function(code, down) {
       if (ABORT) return;
-      ZV.events.push([down ? 1 : 0, code]);
+      ZV.key(code, down);
       if (down) ZV.startAudio();
+    },
+
+    // A key going down or up for the game, noted so that releaseAll knows it.
+    key: function(code, down) {
+      ZV.events.push([down ? 1 : 0, code]);
+      if (down) ZV.down[code] = true;
+      else delete ZV.down[code];
     },
 
     // The player used the keyboard or a pad: the page's touch controls step back.
@@ -225,7 +247,7 @@ mergeInto(LibraryManager.library, {
       if (code < 0) return;
       e.preventDefault();
       if (e.repeat) return;
-      ZV.events.push([down, code]);
+      ZV.key(code, down);
       ZV.used('keyboard');
       if (down) ZV.startAudio();
       // Alt+Enter: the browser's full screen, which only a key press may ask for.

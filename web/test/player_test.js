@@ -184,12 +184,83 @@ async function touchCase(browser, url, [name, viewport]) {
     check(moved, `${name}: a thumb sliding from "${from}" to "${to}" lets go of the one and holds the other`);
   }
   await thumbs(page, cdp, {}, {1: 'walk right'});
+  await leavingLetsGo(page, cdp, name);
   // A key of the keyboard: the controls step back.
   await page.keyboard.press('ArrowLeft');
   check(await until(page, 'document.getElementById("touch").classList.contains("faded")'),
         `${name}: the controls fade once the keyboard is used`);
   check(problems.length === 0, `${name}: no errors` + (problems.length ? ': ' + problems.join('; ') : ''));
   await context.close();
+}
+
+// Keys held when the page loses the player: their release happens elsewhere
+// and never reaches the page. Everything held is let go of, as the desktop
+// game's SDL does: walk right held on a thumb and jump on the keyboard, then
+// the focus goes to another window, or the page is hidden, or the touch is
+// cancelled. Back (and p pressed where the game paused) the player stands still.
+const LEAVINGS = [
+  ['another window takes the focus', true,
+   () => window.dispatchEvent(new Event('blur')), () => window.dispatchEvent(new Event('focus'))],
+  ['the page is hidden', true,
+   () => {
+     Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+     document.dispatchEvent(new Event('visibilitychange'));
+   },
+   () => {
+     delete document.hidden;
+     document.dispatchEvent(new Event('visibilitychange'));
+   }],
+  ['the touch is cancelled', false, null, null],
+];
+
+async function leavingLetsGo(page, cdp, name) {
+  const held = () => page.evaluate(keys => {
+    const state = Module._SDL_GetKeyState(0);
+    return {keys: keys.filter(k => Module.HEAPU8[state + k]),
+            controls: [...document.querySelectorAll('#touch button.held')].map(b => b.getAttribute('aria-label'))};
+  }, [KEY.right, KEY.up]);
+  const frames = () => page.evaluate(() => Module.zarvell.presents);
+  for (const [how, pauses, leave, back] of LEAVINGS) {
+    const keyboard = pauses;   // a cancelled touch lets go of the thumbs, not of the keyboard
+    const right = await centreOf(page, 'walk right'), jump = await centreOf(page, 'jump');
+    const points = [{...right, id: 7}];
+    if (!keyboard) points.push({...jump, id: 8});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: points});
+    if (keyboard) await page.keyboard.down('ArrowUp');
+    const before = await until(page, `Module.HEAPU8[Module._SDL_GetKeyState(0) + ${KEY.right}] === 1 && ` +
+                                     `Module.HEAPU8[Module._SDL_GetKeyState(0) + ${KEY.up}] === 1`);
+    if (leave) await page.evaluate(leave);
+    else await cdp.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+    // A hidden page's game stands still: what it holds shows once it is back.
+    if (back) await page.evaluate(back);
+    await until(page, `Module.zarvell.presents > ${await frames() + 2}`);
+    const after = await held();
+    if (pauses) {
+      await until(page, `Module.HEAP32[Module._mode >> 2] === ${MODE_PAUSE}`);
+      await page.keyboard.press('p');
+    }
+    const playing = await until(page, `Module.HEAP32[Module._mode >> 2] === ${MODE_LEVEL}`);
+    // How far the picture scrolls right, frame by frame, in the next 25 (a
+    // death, which takes it back, is not walking).
+    await page.evaluate(() => {
+      const d = zarvellDriver, at = () => Module.HEAP32[Module._location >> 2];
+      d.walked = 0;
+      d.last = at();
+      d.onShown = () => {
+        const now = at();
+        if (now > d.last) d.walked += now - d.last;
+        d.last = now;
+      };
+    });
+    await until(page, `Module.zarvell.presents > ${await frames() + 25}`);
+    const walked = await page.evaluate(() => { zarvellDriver.onShown = null; return zarvellDriver.walked; });
+    check(before && playing && after.keys.length === 0 && after.controls.length === 0 && walked === 0,
+          `${name}: walk right and jump held when ${how}: all let go of (held after: ` +
+          `${JSON.stringify(after)}); back in play, the player walked ${walked} in 25 frames`);
+    // The thumbs and the key lifted for real: nothing more happens.
+    if (leave) await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    if (keyboard) await page.keyboard.up('ArrowUp');
+  }
 }
 
 async function noTouchCase(browser, url) {
@@ -292,7 +363,7 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true,
                                           args: [...chromiumArgs(profile), '--autoplay-policy=user-gesture-required']});
-  const {keptCase, demoCase} = require('./kept_test');
+  const {keptCase, demoCase, twoTabsCase, storageCase, twoCopiesCase, bigDemoCase} = require('./kept_test');
   // ZARVELL2_WEB_CASES="touch pad" runs those groups alone.
   const GROUPS = [
     ['touch', async () => {
@@ -304,8 +375,16 @@ async function main() {
       for (const viewport of VIEWPORTS)
         for (const layout of ['d-pad', 'left stick']) await padCase(browser, url, viewport, layout);
     }],
-    ['kept', async () => { for (const viewport of VIEWPORTS) await keptCase(browser, server, url, viewport, site); }],
-    ['demos', async () => { for (const viewport of VIEWPORTS) await demoCase(browser, url, viewport); }],
+    ['kept', async () => {
+      for (const viewport of VIEWPORTS) await keptCase(browser, server, url, viewport, site);
+      await twoCopiesCase(browser, server, url, site);
+      await twoTabsCase(browser, url);
+      await storageCase(browser, url);
+    }],
+    ['demos', async () => {
+      for (const viewport of VIEWPORTS) await demoCase(browser, url, viewport);
+      await bigDemoCase(browser, url);
+    }],
   ];
   const only = (process.env.ZARVELL2_WEB_CASES || '').split(/\s+/).filter(Boolean);
   try {

@@ -33,8 +33,9 @@ function readHashes() {
 }
 
 // Serves the built site on a free port, as any static host would. The
-// server's `folder` may be changed (a new version of the site), and with
-// `offline` set it answers nothing at all, as a network that is gone.
+// server's `folder` may be changed (a new version of the site), `copies` may
+// map a path ('/a/') to another folder (two copies of the site on one origin),
+// and with `offline` set it answers nothing at all, as a network that is gone.
 function serve(folder) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream', '.png': 'image/png',
@@ -44,8 +45,13 @@ function serve(folder) {
       request.socket.destroy();
       return;
     }
-    const folder = server.folder;
+    let folder = server.folder;
     let name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const copy = Object.keys(server.copies).find(prefix => name.startsWith(prefix));
+    if (copy) {
+      folder = server.copies[copy];
+      name = name.slice(copy.length - 1);
+    }
     // Under /missing-data/ the same site lacks its pictures and music, as after a broken upload.
     const broken = name.startsWith('/missing-data/');
     if (broken) name = name.slice('/missing-data'.length);
@@ -64,6 +70,7 @@ function serve(folder) {
     fs.createReadStream(file).pipe(response);
   });
   server.folder = folder;
+  server.copies = {};
   server.offline = false;
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
