@@ -256,6 +256,12 @@ SDL_Surface* zve_ReadPicture(const char* path)
     return read;
 }
 
+SDL_Surface* zve_ReadPictureOnce(const char* path)
+{
+    decoded++;
+    return Decode(path);
+}
+
 const char* zve_CheckPicture(const char* path, Uint32& width, Uint32& height)
 {
     static char why[160];

@@ -26,6 +26,12 @@ const Uint32 ZVE_PICTURE_MAX_PIXELS = 4096 * 4096;
 // within the same tick of the clock as the read would not show in them.
 SDL_Surface* zve_ReadPicture(const char* path);
 
+// Reads a picture file as zve_ReadPicture does, but neither takes it from the
+// kept pictures nor keeps it: for looking at a picture once (a level pack's
+// check decodes each of its pictures to see that it can), so that the memory
+// is the caller's alone and freed with the surface.
+SDL_Surface* zve_ReadPictureOnce(const char* path);
+
 // Looks at a picture file as zve_ReadPicture would, without decoding it: NULL
 // when it is a regular PNG file within the limits above, its size in `width`
 // and `height`; else what is wrong, in a few words ("it is not a PNG

@@ -10,6 +10,10 @@
 const char PACK_INDEX[] = "pack.txt";            // a pack folder's index
 const long PACK_MAX_PICTURE_BYTES = 16L << 20;   // a pack's own picture file
 const int PACK_MAX_PATHS = 256;                  // different picture files in one pack
+// What a pack's pictures may take in memory while it is played, counted from
+// their headers before any is decoded (pack.cpp says how): with the largest
+// picture being read on top, and the game's own, play stays within 512 MB.
+const Uint64 PACK_MAX_PICTURE_MEMORY = 256ull << 20;
 
 // A pack as read: its index, its levels, and the descriptions the game builds them from.
 struct LevelPack
@@ -22,14 +26,17 @@ struct LevelPack
     char path[PACK_MAX_PATHS][LEVELFILE_PATH_ROOM];  // every picture's path, as the game loads it
     int paths;
     Uint64 hash;                        // of every file of the pack: index, levels, its own pictures
+    Uint64 pictureMemory;               // what its pictures take in play, as counted against the budget
 };
 
 // Reads the pack at `path`: a folder holding PACK_INDEX, or one level file.
 // Every file is read through the strict readers of levelfile.h; every picture
 // is looked at (a regular PNG file within the engine's limits), and each level
 // is checked against its pictures' sizes: the player's start stands over a
-// platform, and a platform reaches the place where the level ends. Every error
-// goes into `errors`; true when there was none.
+// platform, and a platform reaches the place where the level ends. The pack's
+// pictures must fit PACK_MAX_PICTURE_MEMORY, counted from their headers;
+// only then is each decoded, once, to see that it can be (and not kept).
+// Every error goes into `errors`; true when there was none.
 bool ReadLevelPack(const char* path, LevelPack& pack, LevelErrors& errors);
 
 // Reads `path` into levelPack and plays it in place of the game's own levels.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,8 +16,10 @@
 #include "files.h"
 #include "fixtures.h"
 #include "golden.h"
+#include "png_writer.h"
 #include "scripted_player.h"
 #include "globals.h"
+#include "engine/picture.h"
 #include "game/replay.h"
 #include "levelfile/pack.h"
 #include "levels/levels.h"
@@ -255,6 +258,250 @@ TEST_F(LevelPacks, EveryErrorIsListed)
     EXPECT_EQ(errors.error[1].line, 11);
     EXPECT_EQ(errors.error[2].line, 12);
     EXPECT_EQ(errors.error[3].line, 13);
+}
+
+// All the errors as the game prints them, one a line, without "zarvell2: ".
+std::string AllErrors(const LevelErrors& errors)
+{
+    std::string all;
+    for (int i = 0; i < errors.count && i < LEVELFILE_MAX_ERRORS; i++) {
+        const LevelError& e = errors.error[i];
+        all += std::string(e.file) + (e.line > 0 ? ":" + std::to_string(e.line) : "") + ": " + e.what + "\n";
+    }
+    return all;
+}
+
+// The good pack with three levels, a.level, b.level and c.level, each the
+// level of the table above: each names own.png on its line 10.
+void WriteThreeLevels()
+{
+    WriteText("pack/pack.txt", "zarvell2-pack 1\nname Three\nauthor Someone\nlevel a.level\nlevel b.level\nlevel c.level\n");
+    for (const char* level : {"pack/b.level", "pack/c.level"})
+        WriteText(level, Text(LEVEL));
+}
+
+// A picture found unusable at the first level that names it is unusable at
+// every level that names it, each told so at its own line, by the reader, the
+// game (status 2) and the checker. A second level naming a broken picture once
+// read the picture table at index -1 and was built with whatever lay there.
+TEST_F(LevelPacks, APictureFoundUnusableIsNamedAtEveryLevelThatNamesIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"damaged inside", [] { WriteHugePicture("pack/own.png", 300); Truncate("pack/own.png", 200); },
+         "it cannot be decoded as a PNG picture"},
+        {"not a PNG", [] { WriteText("pack/own.png", "GIF89a"); }, "it is not a PNG picture"},
+        {"missing", [] { fs::remove("pack/own.png"); }, "it cannot be opened (No such file or directory)"},
+        {"a FIFO", [] { fs::remove("pack/own.png"); mkfifo("pack/own.png", 0600); }, "it is not a regular file"},
+        {"declaring 16000 x 16000", [] { WriteDeclaredHugePicture("pack/own.png", 16000, 16000); },
+         "it is 16000 x 16000 pixels, larger than the game reads"},
+        {"a file over 16 MiB", [] { fs::resize_file("pack/own.png", 17 << 20); },
+         "it is 17825792 bytes long; such a file is at most 16777216"},
+    };
+    std::vector<std::string> environment = EnvironmentWith({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        WriteThreeLevels();
+        c.spoil();
+        static LevelErrors errors;
+        ClearLevelErrors(errors);
+        EXPECT_FALSE(ReadLevelPack("pack", levelPack, errors));
+        std::string all = AllErrors(errors);
+        for (const char* level : {"a", "b", "c"}) {
+            std::string line = "pack/" + std::string(level) + ".level:10: picture 'own.png': " + c.what;
+            EXPECT_NE(all.find(line), std::string::npos) << "no line '" << line << "' in:\n" << all;
+        }
+        std::vector<std::pair<std::string, std::string>> programs = {{GAME_BINARY, "zarvell2: "}};
+#ifdef CHECK_BINARY
+        programs.push_back({CHECK_BINARY, ""});
+#endif
+        for (const auto& [program, prefix] : programs) {
+            std::vector<std::string> args = {"pack"};
+            if (!prefix.empty())
+                args.insert(args.begin(), "--levels");
+            Child child(program, args, environment, scratch.Path(), "out.txt", "err.txt");
+            ChildEnd end = child.Wait(120);
+            ASSERT_TRUE(end.ended) << program << " still ran";
+            EXPECT_EQ(end.status, 2) << program;
+            std::string err = ReadFile("err.txt");
+            EXPECT_NE(err.find(prefix + "pack/c.level:10: picture 'own.png': " + c.what), std::string::npos)
+                << program << ": " << err;
+        }
+    }
+}
+
+// A pack whose pictures would take more memory in play than a pack's budget
+// (every copy the game holds: one kept, one for each platform entry, the
+// background) is refused from the pictures' headers before any is decoded,
+// with the budget and the pictures that take the most, each where it is
+// first named. One within the budget is read, each picture decoded once.
+// (Refused at first sight, the pack of 120 pictures of 4096 x 4096
+// pixels over five levels once took 5 GB and a minute to read.)
+TEST_F(LevelPacks, APackOverItsPictureBudgetIsRefusedBeforeAnyIsDecoded)
+{
+    // A valid PNG of 4096 x 4096 pixels in some 3 KB: one bit a pixel.
+    auto big = [](const std::string& file) { WriteDeclaredHugePicture(file, 4096, 4096); };
+    // The level of the table, with its own.png on `more` more platforms.
+    auto onPlatforms = [](int more) {
+        std::string text = Text(LEVEL);
+        for (int i = 0; i < more; i++)
+            text += "row " + std::to_string(1200 + 300 * i) + " 405 own.png\n";
+        WriteText("pack/a.level", text);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> spoil;
+        std::vector<std::string> named;   // the lines after the budget's own, in order; none: read
+    };
+    const Case cases[] = {
+        {"one picture on six platforms", [&] { big("pack/own.png"); onPlatforms(5); },
+         {"pack/a.level:10: picture 'own.png': 4096 x 4096 pixels, 64 MiB, held 7 times at once: 448 MiB"}},
+        {"one picture on two platforms", [&] { big("pack/own.png"); onPlatforms(1); }, {}},
+        {"a picture of its own for each of five levels",
+         [&] {
+             std::string index = "zarvell2-pack 1\nname Five\nauthor Someone\n";
+             for (int n = 1; n <= 5; n++) {
+                 std::string name = "big" + std::to_string(n) + ".png";
+                 big("pack/" + name);
+                 WriteText("pack/l" + std::to_string(n) + ".level", LevelWith(10, "row 900 405 " + name));
+                 index += "level l" + std::to_string(n) + ".level\n";
+             }
+             WriteText("pack/pack.txt", index);
+         },
+         // Kept, every one; on the same entry of the table, one at a time.
+         {"pack/l1.level:10: picture 'big1.png': 4096 x 4096 pixels, 64 MiB, held 2 times at once: 128 MiB",
+          "pack/l2.level:10: picture 'big2.png': 4096 x 4096 pixels, 64 MiB, held 1 time at once: 64 MiB",
+          "pack/l3.level:10: picture 'big3.png': 4096 x 4096 pixels, 64 MiB, held 1 time at once: 64 MiB"}},
+        {"one level file, given alone", [&] { big("pack/own.png"); onPlatforms(5); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("pack");
+        WriteGoodPack();
+        c.spoil();
+        const bool alone = std::string(c.name) == "one level file, given alone";
+        static LevelErrors errors;
+        ClearLevelErrors(errors);
+        const unsigned decodedBefore = zve_PicturesDecoded();
+        bool read = ReadLevelPack(alone ? "pack/a.level" : "pack", levelPack, errors);
+        std::string all = AllErrors(errors);
+        if (c.named.empty() && !alone) {
+            EXPECT_TRUE(read) << all;
+            EXPECT_LE(levelPack.pictureMemory, PACK_MAX_PICTURE_MEMORY);
+            EXPECT_EQ(zve_PicturesDecoded() - decodedBefore, (unsigned)levelPack.paths) << "each picture once";
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(zve_PicturesDecoded(), decodedBefore) << "a picture was decoded";
+        EXPECT_GT(levelPack.pictureMemory, PACK_MAX_PICTURE_MEMORY);
+        std::string budget = std::string(alone ? "pack/a.level" : "pack") + ": its pictures would take ";
+        EXPECT_EQ(all.rfind(budget, 0), 0u) << all;
+        EXPECT_NE(all.find(" MiB of memory in play, over a pack's budget of 256 MiB"), std::string::npos) << all;
+        std::vector<std::string> named = alone ? cases[0].named : c.named;
+        size_t at = all.find('\n');
+        for (const std::string& line : named) {
+            EXPECT_EQ(all.compare(at + 1, line.size() + 1, line + "\n"), 0) << "not next: " << line << " in:\n" << all;
+            at = all.find('\n', at + 1);
+        }
+    }
+}
+
+// Waits until every file in `folder` was last changed over two seconds ago:
+// the game keeps a decoded picture only once its file has settled, as the
+// files of a pack a player downloaded have.
+void WaitUntilSettled(const std::string& folder)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat st;
+        ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
+        struct timespec now;
+        do
+            clock_gettime(CLOCK_REALTIME, &now);
+        while (now.tv_sec - st.st_ctim.tv_sec <= 2 && usleep(50000) == 0);
+    }
+}
+
+// The real game in 512 MiB of address space (ulimit -v): a pack whose
+// pictures take nearly the whole budget is played into its second level,
+// every picture loaded, and the demo recorded there replays; a pack over the
+// budget is refused with it named. Under the sanitizers, whose shadow memory
+// reserves terabytes of addresses, the same runs go without the limit.
+TEST_F(LevelPacks, APackWithinItsBudgetPlaysIn512MiB)
+{
+    // A platform of 4096 x 4096 pixels with alpha (64 MiB decoded), one of
+    // 4096 x 2048, each held several times: close to the budget.
+    fs::create_directory("near");
+    ASSERT_TRUE(WritePng("near/big.png", 4096, 4096, 4, [](int y, Uint8* p) {
+        for (int x = 0; x < 4096; x++, p += 4)
+            p[0] = (Uint8)x, p[1] = (Uint8)y, p[2] = 90, p[3] = 255;
+    }));
+    ASSERT_TRUE(WritePng("near/wide.png", 4096, 2048, 3, [](int y, Uint8* p) {
+        for (int x = 0; x < 4096; x++, p += 3)
+            p[0] = 40, p[1] = (Uint8)(x ^ y), p[2] = 200;
+    }));
+    const std::string head = "zarvell2-level 1\ncard data/art/lvl1.png\nsky data/art/sky-right_all-1.png\n"
+                             "start 150 405 feet\ncard-time 0\nspeeds 1\n";
+    WriteText("near/pack.txt", "zarvell2-pack 1\nname Near\nauthor Someone\nlevel a.level\nlevel b.level\n");
+    WriteText("near/a.level", head + "end 300\nrow 0 405 big.png 2\n");
+    WriteText("near/b.level", head + "end 3000\nrow 0 405 wide.png\nrow 5000 1500 big.png\n");
+    // Over it: a picture of 4096 x 4096 pixels of its own for each of five levels.
+    fs::create_directory("over");
+    std::string index = "zarvell2-pack 1\nname Over\nauthor Someone\n";
+    for (int n = 1; n <= 5; n++) {
+        std::string name = "big" + std::to_string(n) + ".png";
+        WriteDeclaredHugePicture("over/" + name, 4096, 4096);
+        WriteText("over/l" + std::to_string(n) + ".level", head + "end 300\nrow 0 405 " + name + "\n");
+        index += "level l" + std::to_string(n) + ".level\n";
+    }
+    WriteText("over/pack.txt", index);
+    WaitUntilSettled("near");
+    WaitUntilSettled("over");
+
+    static LevelErrors errors;
+    ClearLevelErrors(errors);
+    ASSERT_TRUE(ReadLevelPack("near", levelPack, errors)) << AllErrors(errors);
+    EXPECT_GT(levelPack.pictureMemory, PACK_MAX_PICTURE_MEMORY * 4 / 5) << "not near the budget";
+
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = "";
+#else
+    const std::string limit = "ulimit -v 524288 && ";
+#endif
+    auto run = [&](const std::vector<std::string>& args, const std::string& keys) {
+        std::vector<std::string> sh = {"-c", limit + "export LD_PRELOAD=\"$PRELOAD\" && exec \"$@\"", "sh",
+                                       GAME_BINARY};
+        sh.insert(sh.end(), args.begin(), args.end());
+        Child child("/bin/sh", sh,
+                    EnvironmentWith({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "PRELOAD=" KEY_PRELOAD,
+                                     "ZARVELL2_KEYS=" + keys}),
+                    scratch.Path(), "out.txt", "err.txt");
+        return child.Wait(120);
+    };
+    // Enter on the title, right held through level one (300 pixels) into the
+    // second, Escape there.
+    ChildEnd played = run({"--levels", "near", "--record", "near.demo"}, "40:return 44:- 46:right 250:escape");
+    ASSERT_TRUE(played.ended);
+    std::string err = ReadFile("err.txt");
+    EXPECT_EQ(played.status, 1) << err;
+    EXPECT_EQ(err.find("Image not found"), std::string::npos) << "a picture was not loaded: " << err;
+    ChildEnd verified = run({"--levels", "near", "--verify", "near.demo"}, "");
+    ASSERT_TRUE(verified.ended);
+    EXPECT_EQ(verified.status, 0) << ReadFile("out.txt") << ReadFile("err.txt");
+    EXPECT_NE(ReadFile("out.txt").find("\nLevel 2: "), std::string::npos) << ReadFile("out.txt");
+
+    ChildEnd refused = run({"--levels", "over"}, "");
+    ASSERT_TRUE(refused.ended);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(ReadFile("err.txt").find("zarvell2: over: its pictures would take "), std::string::npos)
+        << ReadFile("err.txt");
 }
 
 // A demo whose header names `pack` and `hash` (none: a demo of the game's own levels), one empty frame.

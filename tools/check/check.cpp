@@ -240,6 +240,9 @@ int main(int argc, char** argv)
     PlayLevels(levelPack.description, levelPack.index.levels);
     printf("Pack \"%s\" by %s: %d level%s, read without errors.\n", levelPack.index.name, levelPack.index.author,
            levelPack.index.levels, levelPack.index.levels == 1 ? "" : "s");
+    printf("Its pictures take %llu MiB of the %llu MiB a pack may take in play.\n",
+           (unsigned long long)((levelPack.pictureMemory + (1u << 20) - 1) >> 20),
+           (unsigned long long)(PACK_MAX_PICTURE_MEMORY >> 20));
 
     std::vector<int> unfinished;
     for (int number = 1; number <= levelPack.index.levels; number++) {
