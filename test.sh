@@ -43,7 +43,8 @@ if [ "${1:-}" = --quick ]; then
   ./setup.sh
   resources build/quick-resources.json $((2 * cpus))
   cd build
-  exec ctest --output-on-failure -j $((2 * cpus)) --resource-spec-file quick-resources.json -L quick
+  ZARVELL2_SDL_RUNTIME=sdl12-compat exec ctest --output-on-failure -j $((2 * cpus)) \
+    --resource-spec-file quick-resources.json -L quick
 fi
 
 ./setup.sh --tests
