@@ -67,7 +67,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 
 if [ "${1:-}" = "--tests" ]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARVELL2_SANITIZE=ON >/dev/null
+  # Without the benchmarks, which no test runs: figures from a sanitized build mean nothing.
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARVELL2_SANITIZE=ON -DZARVELL2_BENCH=OFF >/dev/null
   cmake --build build-sanitize -j"$jobs"
 fi
 

@@ -10,31 +10,98 @@
 # way), and whole in one process (`<program>.whole`, label "whole"), so that
 # a test that depends on what ran before it shows; the classic pass leaves
 # the whole runs to the other two.
+# The Debian package and Debian's checks of it (label "package": two package
+# builds and a minimal Debian) are the longest line of the suite: they run
+# beside the three passes from the start, and are waited for at the end.
+# Within a pass ctest runs tests in parallel, each taking its share of the
+# processors (tests/CMakeLists.txt: a computing test a processor, one that
+# waits on a clock, an X server or the network half of one).
 # Every part runs, and the script fails at the end if any part did.
+#
+# ./test.sh --quick: the loop before each commit. The plain build brought up
+# to date, and its tests labelled "quick" (every program's cases but a few
+# slow ones, the command line, the title's soak): a minute or two.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+case "${1:-}" in
+  "" | --quick) ;;
+  *)
+    echo "usage: ./test.sh [--quick]" >&2
+    exit 2
+    ;;
+esac
+
+cpus=$(nproc 2>/dev/null || echo 2)
+# ctest's resource file: $2 slots of "cpu", two a processor (the units of
+# RESOURCE_GROUPS in tests/CMakeLists.txt), written to $1.
+resources() {
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' "$2" >"$1"
+}
+
+if [ "${1:-}" = --quick ]; then
+  ./setup.sh
+  resources build/quick-resources.json $((2 * cpus))
+  cd build
+  ZARVELL2_SDL_RUNTIME=sdl12-compat exec ctest --output-on-failure -j $((2 * cpus)) \
+    --resource-spec-file quick-resources.json -L quick
+fi
+
 ./setup.sh --tests
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
+# A pass that ctest runs in a folder of its own, on the tests of build folder
+# $1, so that passes over the same build keep their own
+# Testing/Temporary/LastTest.log (each test's output and time) side by side.
+pass_folder() {
+  mkdir -p "$2"
+  printf 'subdirs("%s")\n' "$(realpath "$1")" >"$2/CTestTestfile.cmake"
+}
+
 failed=()
 part() {
-  local name=$1
+  local name=$1 start=$SECONDS
   shift
   echo "== $name =="
   "$@" || failed+=("$name")
+  echo "== $name: $((SECONDS - start)) s =="
 }
 
+# The package and Debian's checks, in the background, with a processor and a
+# half's share: the package build beside debootstrap, which waits on the mirror.
+pass_folder build build/package-pass
+resources build/package-pass/resources.json 3
+package_start=$SECONDS
+(cd build/package-pass && ZARVELL2_SDL_RUNTIME=sdl12-compat exec ctest --output-on-failure -j 4 \
+  --resource-spec-file resources.json -L package) >build/package-pass/ctest.out 2>&1 &
+package_pid=$!
+# Interrupted, the script ends them too (ctest ends its tests, whose scripts clean up).
+trap 'kill "$package_pid" 2>/dev/null' EXIT
+
+resources build/resources.json $((2 * cpus))
+resources build-sanitize/resources.json $((2 * cpus))
+jobs=$((2 * cpus))
+
 part "tests on sdl12-compat" \
-  bash -c 'cd build && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j2 -C soak'
+  bash -c "cd build && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -C soak -LE package"
 
 classic=$(tests/runtime/classic_sdl.sh build/classic-sdl)
+pass_folder build build/classic-pass
+resources build/classic-pass/resources.json $((2 * cpus))
 part "tests on classic SDL 1.2.15" \
-  bash -c "cd build && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j2 -LE 'soak|package|whole|web'"
+  bash -c "cd build/classic-pass && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE 'soak|package|whole|web'"
 
 part "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
-  bash -c 'cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j2 -LE no-sanitize'
+  bash -c "cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE no-sanitize"
+
+echo "== the package and Debian's checks (on sdl12-compat) =="
+package_status=0
+wait "$package_pid" || package_status=$?
+cat build/package-pass/ctest.out
+echo "== the package and Debian's checks: $((SECONDS - package_start)) s from the start of the passes =="
+[ $package_status -eq 0 ] || failed+=("the package and Debian's checks")
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"

@@ -3,9 +3,9 @@
 # machine runs that debian_system.sh made in <work folder>/base:
 #   piuparts     installs the package in a copy of it, purges it, and finds nothing left;
 #   autopkgtest  runs the package's debian/tests in another copy;
-#   reprotest    builds the package twice, the second time with the build's
-#                surroundings varied, and finds the two alike bit for bit.
-# Each runs; the check fails if any of them fails. Everything runs in a mount
+#   reprotest    builds the package again with the build's surroundings
+#                varied, and finds it alike bit for bit to the one package_build made.
+# All three run at once; the check fails if any of them fails. Everything runs in a mount
 # namespace of its own, so that no mount outlives the check, even one killed
 # outright; the work folder goes at the end, on failure and on interruption too.
 # Needs root (a chroot); without root it says so and is skipped (status 77).
@@ -44,11 +44,12 @@ end_tree() {
   kill -KILL "$1" 2>/dev/null
 }
 
-tool_pid=""
+tool_pids=()
 cleanup() {
   trap - EXIT INT TERM
-  # A tool still running goes first, with everything it started.
-  [ -n "$tool_pid" ] && end_tree "$tool_pid"
+  # The tools still running go first, with everything they started.
+  local pid
+  for pid in "${tool_pids[@]}"; do end_tree "$pid"; done
   unmount_work
   if findmnt -rn -o TARGET | grep -qF "$work/"; then
     echo "FAIL: something stays mounted under $work; it is left as it is" >&2
@@ -73,29 +74,28 @@ deb=$packages/zarvell2_${version}_${arch}.deb
 [ -s "$deb" ] || fail "no $deb: package_build makes it"
 { read -r suite; read -r mirror; } <"$work/release"
 
-failed=()
-# Runs a tool with its output into $work/<name>.log; prints its verdict and time.
-# It is waited for in the background, so that an interruption is handled at
-# once rather than when the tool ends.
-run() {
-  local name=$1 start=$SECONDS status=0
+# The three tools run at once, each on its own copy: piuparts and autopkgtest
+# mostly wait on apt and dpkg in their chroots, reprotest builds. Each writes
+# its output into $work/<name>.log; its verdict and time are printed when all
+# have ended, in a fixed order. They are waited for in the background, so that
+# an interruption is handled at once rather than when the tools end.
+tool_names=()
+# start <name> <command...>: starts the tool; its status goes to $work/<name>.status.
+start() {
+  local name=$1
   shift
-  "$@" >"$work/$name.log" 2>&1 &
-  tool_pid=$!
-  wait "$tool_pid" || status=$?
-  tool_pid=""
-  if [ $status -eq 0 ]; then
-    echo "$name: passed, $((SECONDS - start)) s"
-  else
-    echo "$name: FAILED with status $status, $((SECONDS - start)) s; the end of its output:"
-    tail -n 40 "$work/$name.log" | sed 's/^/  | /'
-    failed+=("$name")
-  fi
-  return $status
+  (
+    begin=$SECONDS
+    status=0
+    "$@" >"$work/$name.log" 2>&1 || status=$?
+    echo "$status $((SECONDS - begin))" >"$work/$name.status"
+  ) &
+  tool_pids+=($!)
+  tool_names+=("$name")
 }
 
 # piuparts copies the system for itself and mounts what it needs in its copy.
-run piuparts piuparts --existing-chroot="$work/base" --distribution="$suite" --mirror="$mirror" \
+start piuparts piuparts --existing-chroot="$work/base" --distribution="$suite" --mirror="$mirror" \
   --tmpdir="$work/tmp" --no-upgrade-test "$deb"
 
 # autopkgtest's chroot server changes the system it runs in: a copy, with the
@@ -108,19 +108,44 @@ mkdir -p "$work/source"
 # All but the unit test, which builds the whole headless suite in the testbed
 # from the source: some five minutes here, for the suite that the package
 # build has just run on the same data. Debian's CI runs it.
-run autopkgtest autopkgtest --skip-test=unit --output-dir "$work/autopkgtest" "$deb" "$work/source/zarvell2" -- chroot "$work/testbed"
-[ -f "$work/autopkgtest/summary" ] && sed 's/^/  /' "$work/autopkgtest/summary"
-# What the tests said of themselves.
-grep -hE '^(zarvell2 [0-9]|fullscreen: |windowed: )' "$work/autopkgtest/log" | sed 's/^/  /'
+start autopkgtest autopkgtest --skip-test=unit --output-dir "$work/autopkgtest" "$deb" "$work/source/zarvell2" -- chroot "$work/testbed"
 
 # Every variation that works in a container. Not the user and group, which
-# needs a second account made on this machine. The builds skip the tests
-# (nocheck): they add nothing to the packages and the package build ran them.
-mkdir -p "$work/reprotest"
+# needs a second account made on this machine. The control build is the
+# package that package_build made, laid out as reprotest lays out a build's
+# artifacts; reprotest builds it once more, with every variation, and the two
+# must be alike bit for bit. That build skips the tests (nocheck): they add
+# nothing to the packages, and the package build ran them.
+mkdir -p "$work/reprotest" "$work/control/source-root"
 "$source_dir/tests/install/clean_copy.sh" "$work/reprotest/zarvell2" || fail "could not copy the source"
-run reprotest env TMPDIR="$work/tmp" reprotest --vary=-user_group --min-cpus=2 \
+cp -a "$packages"/*.deb "$work/control/" || fail "no packages to compare with in $packages"
+touch -d@0 "$work/control"/*.deb "$work/control/source-root"
+start reprotest env TMPDIR="$work/tmp" reprotest --vary=-user_group --min-cpus=2 --control-build "$work/control" \
   -c 'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b' "$work/reprotest/zarvell2" '../*.*deb' -- null
-grep -E "^Reproduction (successful|failed)" "$work/reprotest.log" | sed 's/^/  /'
+
+for pid in "${tool_pids[@]}"; do
+  wait "$pid" || true
+done
+tool_pids=()
+failed=()
+for name in "${tool_names[@]}"; do
+  read -r status took <"$work/$name.status" 2>/dev/null || { status=1 took=?; }
+  if [ "$status" -eq 0 ]; then
+    echo "$name: passed, $took s"
+  else
+    echo "$name: FAILED with status $status, $took s; the end of its output:"
+    tail -n 40 "$work/$name.log" | sed 's/^/  | /'
+    failed+=("$name")
+  fi
+  case $name in
+    autopkgtest)
+      [ -f "$work/autopkgtest/summary" ] && sed 's/^/  /' "$work/autopkgtest/summary"
+      # What the tests said of themselves.
+      grep -hE '^(zarvell2 [0-9]|fullscreen: |windowed: )' "$work/autopkgtest/log" | sed 's/^/  /'
+      ;;
+    reprotest) grep -E "^Reproduction (successful|failed)" "$work/reprotest.log" | sed 's/^/  /' ;;
+  esac
+done
 
 [ ${#failed[@]} -eq 0 ] || fail "${failed[*]}"
 echo "autopkgtest, piuparts and reprotest passed"
