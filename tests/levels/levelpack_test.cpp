@@ -297,7 +297,7 @@ TEST_F(LevelPacks, APictureFoundUnusableIsNamedAtEveryLevelThatNamesIt)
          "it cannot be decoded as a PNG picture"},
         {"not a PNG", [] { WriteText("pack/own.png", "GIF89a"); }, "it is not a PNG picture"},
         {"missing", [] { fs::remove("pack/own.png"); }, "it cannot be opened (No such file or directory)"},
-        {"a FIFO", [] { fs::remove("pack/own.png"); mkfifo("pack/own.png", 0600); }, "it is not a regular file"},
+        {"a FIFO", [] { fs::remove("pack/own.png"); mkfifo("pack/own.png", 0600); }, "it is a FIFO, not a regular file"},
         {"declaring 16000 x 16000", [] { WriteDeclaredHugePicture("pack/own.png", 16000, 16000); },
          "it is 16000 x 16000 pixels, larger than the game reads"},
         {"a file over 16 MiB", [] { fs::resize_file("pack/own.png", 17 << 20); },
