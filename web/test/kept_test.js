@@ -256,8 +256,10 @@ async function twoTabsCase(browser, url) {
   await write(a, DATA + '/level1-1105.demo', demoA);
   await write(a, DATA + '/bests', BESTS_A);
   await saved(a);
+  // A file in the tab's memory, as text ('' while it is not there).
+  const textIn = file => `new TextDecoder().decode(Module.zarvellFiles.read('${file}') || new Uint8Array(0))`;
   check(await until(b, `(f => f && f.length === ${demoA.length})(Module.zarvellFiles.read('${DATA}/level1-1105.demo')) && ` +
-                       `new TextDecoder().decode(Module.zarvellFiles.read('${DATA}/bests')) === ${JSON.stringify(BESTS_A)}`),
+                       `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_A)}`),
         'two tabs: what tab A stores (a best and its demo) is brought into tab B at once');
 
   await write(b, DATA + '/level2-1800.demo', demoB);
@@ -284,7 +286,7 @@ async function twoTabsCase(browser, url) {
   check(merged === BESTS_BOTH && now['bests'] === BESTS_BOTH && now['level1-1105.demo'] === demoA.length &&
         now['level2-1800.demo'] === demoB.length,
         `two tabs: tab B, holding the storage, read tab A's line and merged its own: ${JSON.stringify(now)}`);
-  check(await until(a, `new TextDecoder().decode(Module.zarvellFiles.read('${DATA}/bests')) === ${JSON.stringify(BESTS_BOTH)}`),
+  check(await until(a, `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_BOTH)}`),
         'two tabs: and tab A brings in the merged bests');
 
   // A better best of level 1 in tab A: the old demo removed there, and only there.
