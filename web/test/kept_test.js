@@ -256,8 +256,10 @@ async function twoTabsCase(browser, url) {
   await write(a, DATA + '/level1-1105.demo', demoA);
   await write(a, DATA + '/bests', BESTS_A);
   await saved(a);
+  // A file in the tab's memory, as text ('' while it is not there).
+  const textIn = file => `new TextDecoder().decode(Module.zarvellFiles.read('${file}') || new Uint8Array(0))`;
   check(await until(b, `(f => f && f.length === ${demoA.length})(Module.zarvellFiles.read('${DATA}/level1-1105.demo')) && ` +
-                       `new TextDecoder().decode(Module.zarvellFiles.read('${DATA}/bests')) === ${JSON.stringify(BESTS_A)}`),
+                       `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_A)}`),
         'two tabs: what tab A stores (a best and its demo) is brought into tab B at once');
 
   await write(b, DATA + '/level2-1800.demo', demoB);
@@ -284,7 +286,7 @@ async function twoTabsCase(browser, url) {
   check(merged === BESTS_BOTH && now['bests'] === BESTS_BOTH && now['level1-1105.demo'] === demoA.length &&
         now['level2-1800.demo'] === demoB.length,
         `two tabs: tab B, holding the storage, read tab A's line and merged its own: ${JSON.stringify(now)}`);
-  check(await until(a, `new TextDecoder().decode(Module.zarvellFiles.read('${DATA}/bests')) === ${JSON.stringify(BESTS_BOTH)}`),
+  check(await until(a, `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_BOTH)}`),
         'two tabs: and tab A brings in the merged bests');
 
   // A better best of level 1 in tab A: the old demo removed there, and only there.
@@ -410,19 +412,24 @@ async function twoCopiesCase(browser, server, url, site) {
   await context.close();
 }
 
-// The desktop game playing `file` (by its bare name, in a folder of its own):
-// its status and its last line on stdout and on stderr.
+// The desktop game playing `file` (by its bare name, in a folder of its own),
+// beside whatever the test does meanwhile: a promise of its status and its
+// last line on stdout and on stderr.
 function desktopPlays(bytes, name) {
   const {desktop, root} = t();
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-desktop-'));
   fs.writeFileSync(path.join(folder, name), bytes);
   fs.symlinkSync(path.join(root, 'data'), path.join(folder, 'data'));
-  const run = childProcess.spawnSync(desktop, ['--play', name, '--fast'], {
-    cwd: folder, encoding: 'utf8', timeout: 120000,
-    env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', HOME: folder, XDG_CONFIG_HOME: folder}});
-  fs.rmSync(folder, {recursive: true, force: true});
   const last = s => (s || '').trim().split('\n').filter(Boolean).pop() || '';
-  return {status: run.status, out: last(run.stdout), err: last(run.stderr)};
+  return new Promise(resolve => {
+    childProcess.execFile(desktop, ['--play', name, '--fast'], {
+      cwd: folder, encoding: 'utf8', timeout: 120000, maxBuffer: 1 << 20,
+      env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', HOME: folder, XDG_CONFIG_HOME: folder},
+    }, (error, stdout, stderr) => {
+      fs.rmSync(folder, {recursive: true, force: true});
+      resolve({status: error ? (typeof error.code === 'number' ? error.code : null) : 0, out: last(stdout), err: last(stderr)});
+    });
+  });
 }
 
 // Gives the page a demo file the way a player does: dropped on it, or through the button.
@@ -447,6 +454,7 @@ const shownText = page => page.evaluate(() => document.getElementById('message')
 
 async function demoCase(browser, url, [name, viewport]) {
   const {check, open, until, started} = t();
+  const onDesktopRun = desktopPlays(fs.readFileSync(path.join(GOLDEN, 'game.demo')), 'game.demo');
   const {page, context, problems} = await open(browser, url + '?clock=steps', viewport, {noHold: true, noSeed: true});
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-downloads-'));
   const cdp = await page.createCDPSession();
@@ -502,7 +510,7 @@ async function demoCase(browser, url, [name, viewport]) {
     };
     look();
   });
-  const played = desktopPlays(fs.readFileSync(saved), 'page.demo');
+  const played = await desktopPlays(fs.readFileSync(saved), 'page.demo');
   check(end.far > 0 && played.status === 0 && played.out === `Demo page.demo played: level ${end.level}, location ${end.location}, ` +
         played.out.replace(/.*, (\d+ frames\.)$/, '$1'),
         `${name}: the run saved in the page (walked as far as ${end.far}) plays on the desktop (--play --fast) to its ` +
@@ -510,7 +518,7 @@ async function demoCase(browser, url, [name, viewport]) {
 
   // A desktop demo given to the page plays there to its end, as on the desktop.
   const gameDemo = fs.readFileSync(path.join(GOLDEN, 'game.demo'));
-  const onDesktop = desktopPlays(gameDemo, 'game.demo');
+  const onDesktop = await onDesktopRun;
   for (const how of ['dropped on the page', 'opened from the button']) {
     // The page starts again to play it: wait for that, not for the last run's message.
     await Promise.all([page.waitForNavigation(), give(page, how, 'game.demo', gameDemo)]);
@@ -531,7 +539,7 @@ async function demoCase(browser, url, [name, viewport]) {
     ['changed.demo', changed],
   ];
   for (const [file, bytes] of BAD) {
-    const wanted = desktopPlays(bytes, file);
+    const wanted = await desktopPlays(bytes, file);
     await Promise.all([page.waitForNavigation(), give(page, 'dropped on the page', file, bytes)]);
     const told = await until(page, `!document.getElementById('message').hidden && ` +
                                    `document.getElementById('message-text').textContent.includes('${file}')`, 240000);
@@ -608,9 +616,7 @@ function longDemo(demo, size) {
 async function bigDemoCase(browser, url) {
   const {check, open, started} = t();
   const demo = longDemo(fs.readFileSync(path.join(GOLDEN, 'game.demo')), 4.2e6);
-  const onDesktop = desktopPlays(demo, 'long.demo');
-  check(demo.length > 4e6 && onDesktop.status === 0,
-        `a demo of ${demo.length} bytes plays on the desktop (--play --fast): "${onDesktop.out || onDesktop.err}"`);
+  const onDesktopRun = desktopPlays(demo, 'long.demo');
   const {page, context, problems} = await open(browser, url + '?clock=steps', {width: 1024, height: 640},
                                               {noHold: true, noSeed: true});
   await started(page);
@@ -631,6 +637,9 @@ async function bigDemoCase(browser, url) {
   check(plays && said === null && left === 0,
         `the same demo dropped on the page opens there: the game plays it (${plays ? 'playing' : 'not playing'}` +
         `${said ? ', the page says "' + said + '"' : ''}), ${left} run(s) left in the browser's storage`);
+  const onDesktop = await onDesktopRun;
+  check(demo.length > 4e6 && onDesktop.status === 0,
+        `a demo of ${demo.length} bytes plays on the desktop (--play --fast): "${onDesktop.out || onDesktop.err}"`);
   check(problems.length === 0, `the long demo: no errors` + (problems.length ? ': ' + problems.join('; ') : ''));
   await context.close();
 }
