@@ -164,15 +164,9 @@ bool BeginWhole(const char* path, WholeFile& w, char* why, size_t room)
         snprintf(why, room, "%s cannot be made (%s)", w.temp, strerror(errno));
         return false;
     }
-    mode_t mode;
-    if (existed) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(022);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (fchmod(w.fd, mode) != 0) {
+    // A file made new stays as mkostemp makes it, the player's alone (0600);
+    // one that was there keeps the permissions the player gave it.
+    if (existed && fchmod(w.fd, old.st_mode & 07777) != 0) {
         snprintf(why, room, "its permissions cannot be kept (%s)", strerror(errno));
         AbandonWhole(w);
         return false;

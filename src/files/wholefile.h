@@ -27,7 +27,7 @@ bool WhereWritten(const char* path, char* out, size_t outRoom, char* why, size_t
 // `path`, then the folder flushed so that the rename lasts too. A crash at
 // any moment leaves the old file or the new one. A symbolic link at `path`
 // is written through (WhereWritten); the file keeps its permissions (a new
-// one gets 0666 less the umask). A file that nobody may write (0444, say) is
+// one is the player's alone, 0600). A file that nobody may write (0444, say) is
 // not replaced: the player made it read-only. On failure the temporary file
 // is removed, `path` is as it was, and `why` says what failed ("it is
 // read-only", "it cannot be written (No space left on device)"). The folder
