@@ -11,8 +11,7 @@
 # a test that depends on what ran before it shows; the classic pass leaves
 # the whole runs to the other two.
 # The Debian package and Debian's checks of it (label "package": two package
-# builds and a minimal Debian) are the longest line of the suite: they run
-# beside the three passes from the start, and are waited for at the end.
+# builds and a minimal Debian) run last, after the three passes.
 # Within a pass ctest runs tests in parallel, each taking its share of the
 # processors (tests/CMakeLists.txt: a computing test a processor, one that
 # waits on a clock, an X server or the network half of one).
@@ -69,17 +68,6 @@ part() {
   echo "== $name: $((SECONDS - start)) s =="
 }
 
-# The package and Debian's checks, in the background, with a processor and a
-# half's share: the package build beside debootstrap, which waits on the mirror.
-pass_folder build build/package-pass
-resources build/package-pass/resources.json 3
-package_start=$SECONDS
-(cd build/package-pass && ZARVELL2_SDL_RUNTIME=sdl12-compat exec ctest --output-on-failure -j 4 \
-  --resource-spec-file resources.json -L package) >build/package-pass/ctest.out 2>&1 &
-package_pid=$!
-# Interrupted, the script ends them too (ctest ends its tests, whose scripts clean up).
-trap 'kill "$package_pid" 2>/dev/null' EXIT
-
 resources build/resources.json $((2 * cpus))
 resources build-sanitize/resources.json $((2 * cpus))
 jobs=$((2 * cpus))
@@ -96,12 +84,13 @@ part "tests on classic SDL 1.2.15" \
 part "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   bash -c "cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE no-sanitize"
 
-echo "== the package and Debian's checks (on sdl12-compat) =="
-package_status=0
-wait "$package_pid" || package_status=$?
-cat build/package-pass/ctest.out
-echo "== the package and Debian's checks: $((SECONDS - package_start)) s from the start of the passes =="
-[ $package_status -eq 0 ] || failed+=("the package and Debian's checks")
+# The package and Debian's checks last, on their own: the package build
+# compiles the whole game again, and beside the passes it took the
+# processors that the tests on a real clock and a real X server wait for.
+pass_folder build build/package-pass
+resources build/package-pass/resources.json $((2 * cpus))
+part "the package and Debian's checks (on sdl12-compat)" \
+  bash -c "cd build/package-pass && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -L package"
 
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}"
