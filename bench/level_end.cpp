@@ -9,9 +9,11 @@
 // moves by hand. A level-end frame is a whole MainLoop frame (the title's
 // drawing and the flip) at whose start a level one has just been finished:
 // either slower than the best (no best: nothing is copied), or faster (a new
-// best: the demo up to there is written and kept beside the bests). It prints
-// the median and the longest of each kind, and of an ordinary frame, at the
-// start and every 15 minutes, and the part of each that looks at the bests.
+// best: the demo up to there is written, a piece a frame, and kept beside the
+// bests; the figure is the longest frame from the level's end until the best
+// is kept). It prints the median and the longest of each kind, and of an
+// ordinary frame, at the start and every 15 minutes, and the part of each
+// that looks at the bests.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,19 +80,31 @@ double Frame(long frames, double& keeping)
 // The three kinds of frame, `tries` of each; `best` is lowered by each new best.
 void Measure(const char* when, long& best, long bytes, int tries)
 {
-    std::vector<double> plain, none, kept, noneKeeping, keptKeeping;
+    std::vector<double> plain, none, kept, noneKeeping, keptKeeping, keptAfter;
     double keeping;
     for (int i = 0; i < tries; i++) {
         plain.push_back(Frame(0, keeping));
         none.push_back(Frame(best + 1000, keeping));
         noneKeeping.push_back(keeping);
-        kept.push_back(Frame(--best, keeping));
-        keptKeeping.push_back(keeping);
+        // The new best's frame, and the frames after it until the best is
+        // kept (its demo is written a piece a frame): the longest of them.
+        double longest = Frame(--best, keeping), most = keeping;
+        int after = 0;
+        while (BestsInPlay().frames[BESTS_PLAIN][0] != best && after < 10000) {
+            longest = std::max(longest, Frame(0, keeping));
+            most = std::max(most, keeping);
+            after++;
+        }
+        kept.push_back(longest);
+        keptKeeping.push_back(most);
+        keptAfter.push_back(after);
     }
-    Figures p = Of(plain), n = Of(none), k = Of(kept), nk = Of(noneKeeping), kk = Of(keptKeeping);
+    Figures p = Of(plain), n = Of(none), k = Of(kept), nk = Of(noneKeeping), kk = Of(keptKeeping), a = Of(keptAfter);
     printf("%-24s %5.2f MB | ordinary frame %6.2f ms (longest %6.2f) | level end, no best %6.2f ms (longest %6.2f; "
-           "the bests' part %.4f ms) | level end, a new best %6.2f ms (longest %6.2f; the bests' part %6.2f ms)\n",
-           when, bytes / 1e6, p.median, p.longest, n.median, n.longest, nk.median, k.median, k.longest, kk.median);
+           "the bests' part %.4f ms) | a new best, its longest frame until kept %6.2f ms (longest %6.2f; the bests' "
+           "part %6.2f ms; kept %.0f frames later)\n",
+           when, bytes / 1e6, p.median, p.longest, n.median, n.longest, nk.median, k.median, k.longest, kk.median,
+           a.median);
     fflush(stdout);
 }
 

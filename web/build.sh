@@ -26,7 +26,7 @@ flags+=(-I"$objects/stb")
 sources=(
   src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
   src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
-  src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp
+  src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp src/websdl/web_kept.cpp
   src/sound/playsound.cpp
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/settingsplay.cpp src/game/main.cpp
   src/game/runclock.cpp src/game/bestsplay.cpp src/game/verify.cpp
@@ -93,7 +93,7 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
   -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
-  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location","_zarvell2_bests_exchange","_zarvell2_merge_bests"]' \
   --js-library web/zarvell2_lib.js --pre-js web/files.js -sEXIT_RUNTIME=1 \
   --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }

@@ -13,8 +13,8 @@
 // storage is made under one Web Lock for all tabs: it first reads what is
 // stored and brings in what other tabs changed or removed (never a file this
 // tab changed meanwhile), then writes this tab's changes, and tells the other
-// tabs, which bring them in at once. hold() and release() let the game read,
-// merge and write a file (the bests) with no other tab writing in between.
+// tabs, which bring them in at once. The bests file, changed by two tabs at
+// once, is merged line by line by the game's own reader.
 //
 // The game writes a file whole (a temporary file, then a rename), and an
 // exchange follows each rename, close or removal in a kept folder; one runs
@@ -111,7 +111,14 @@ Module['preRun'].push(function () {
     };
     function look() {
       stored.forEach(function (time, path) {
-        if (changed.has(path) || known.get(path) === time) return;
+        if (known.get(path) === time) return;
+        if (changed.has(path)) {
+          // Changed here and by another tab since this one last looked: the
+          // bests are merged, the better figure of each line; any other file
+          // stays as this tab has it.
+          if (isBests(path)) store.get(path).onsuccess = function (e) { mergeBests(path, e.target.result); };
+          return;
+        }
         store.get(path).onsuccess = function (e) {
           var entry = e.target.result;
           if (!entry || changed.has(path)) return;
@@ -139,6 +146,28 @@ Module['preRun'].push(function () {
       });
     }
     return finished(transaction);
+  }
+
+  // The bests file: two tabs that each set a best at the same moment keep
+  // both. The game's own reader merges the stored copy and this tab's; this
+  // tab's merged copy is then written back as its change. Demos are files of
+  // their own and are kept as they are.
+  function isBests(path) {
+    return path === kept[1] + '/bests';
+  }
+  function mergeBests(path, entry) {
+    var here = local(path);
+    if (!entry || !entry.contents || !here || !FS.isFile(here.mode)) return;
+    var mine = FS.readFile(path), theirs = entry.contents;
+    var room = 4096;   // a bests file is at most this long (BESTS_MAX_BYTES)
+    if (mine.length > room || theirs.length > room) return;
+    var at = Module['_zarvell2_bests_exchange']();
+    HEAPU8.set(theirs, at);
+    HEAPU8.set(mine, at + room);
+    var length = Module['_zarvell2_merge_bests'](theirs.length, mine.length);
+    if (length < 0) return;
+    var merged = HEAPU8.slice(at + 2 * room, at + 2 * room + length);
+    quietly(function () { FS.writeFile(path, merged); });
   }
 
   // Writes what this tab changed in `folder`: each file as it is now, or its
@@ -213,8 +242,7 @@ Module['preRun'].push(function () {
 
   // Exchanges run one after another in this tab (and, through the lock, in
   // all of them). A change made while one waits to start joins it; one made
-  // while an exchange runs, or while the game holds the storage, is written
-  // by the next.
+  // while an exchange runs is written by the next.
   var tail = Promise.resolve();
   var queued = false;         // an exchange waits to start
   var outstanding = 0;        // exchanges asked for and not yet finished
@@ -245,42 +273,6 @@ Module['preRun'].push(function () {
   files.sync = function () {
     save();
     return tail;
-  };
-
-  // For the game's read, merge and write of a file that other tabs write too
-  // (the bests): hold() takes the lock and brings in what is stored, so the
-  // game reads every tab's lines; release() writes what the game changed and
-  // lets go. No other tab writes in between. (The game's side: see the
-  // bests' saving in docs/web.md.)
-  var letGo = null;
-  files.hold = function () {
-    return new Promise(function (resolve, reject) {
-      then(function () {
-        return locked(function () {
-          return exchange().then(function () {
-            return new Promise(function (done) {
-              letGo = done;
-              resolve();
-            });
-          }, function (error) {
-            told('load', error);
-            reject(error);
-          });
-        });
-      });
-    });
-  };
-  files.release = function () {
-    if (!letGo) return Promise.resolve();
-    var done = letGo;
-    return exchange().then(function () {
-      if (files.problem) told(null);
-    }, function (error) {
-      told('save', error);
-    }).then(function () {
-      letGo = null;
-      done();
-    });
   };
 
   // Other tabs say when they stored something: bring it in now, so that

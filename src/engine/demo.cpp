@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -493,12 +494,40 @@ int zve_DemoStateCheck()
     return (int)((h ^ h >> 8 ^ h >> 16 ^ h >> 24) & 0xff);
 }
 
-bool zve_DemoSnapshot(const char* path)
+namespace {
+
+// A snapshot under way: the session's recording read from `in`, `left`
+// bytes of it still to copy, then `tail` (its end record).
+struct Snapshot
 {
+    bool busy = false;
+    int in = -1;
+    long left = 0;
+    WholeFile file;
+    Uint8 tail[ZVE_DEMO_MAX_RECORD];
+    int tailBytes = 0;
+};
+Snapshot snapshot;
+
+void EndSnapshot(bool abandon)
+{
+    if (snapshot.in >= 0)
+        close(snapshot.in);
+    snapshot.in = -1;
+    if (abandon && snapshot.busy)
+        AbandonWhole(snapshot.file);
+    snapshot.busy = false;
+}
+
+}  // namespace
+
+bool zve_DemoSnapshotStart(const char* path)
+{
+    EndSnapshot(true);
     if (zve_demoMode != ZVE_DEMO_RECORDING || demoFd < 0)
         return false;
-    int in = open(partPath, O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    snapshot.in = open(partPath, O_RDONLY | O_CLOEXEC);
+    if (snapshot.in < 0)
         return false;
     // The bytes of the frames written so far, then an end record after them.
     zve_DemoEnd end;
@@ -506,12 +535,42 @@ bool zve_DemoSnapshot(const char* path)
     end.values = zve_demoState != NULL ? zve_demoState(end.value) : 0;
     if (end.values < 0 || end.values > ZVE_DEMO_STATE_VALUES)
         end.values = 0;
-    static Uint8 tail[ZVE_DEMO_MAX_RECORD];
-    int n = zve_EncodeDemoEnd(end, tail);
+    snapshot.tailBytes = zve_EncodeDemoEnd(end, snapshot.tail);
+    snapshot.left = bytesWritten;
     char why[300];
-    bool ok = WriteWhole(path, in, bytesWritten, tail, n, why, sizeof why);
-    close(in);
-    return ok;
+    if (!BeginWhole(path, snapshot.file, why, sizeof why)) {
+        EndSnapshot(false);
+        return false;
+    }
+    snapshot.busy = true;
+    return true;
+}
+
+int zve_DemoSnapshotStep(long most)
+{
+    if (!snapshot.busy)
+        return ZVE_SNAPSHOT_NONE;
+    char why[300];
+    long count = snapshot.left < most ? snapshot.left : most;
+    if (count > 0 && !CopyInto(snapshot.file, snapshot.in, count, why, sizeof why)) {
+        EndSnapshot(true);
+        return ZVE_SNAPSHOT_FAILED;
+    }
+    snapshot.left -= count;
+    if (snapshot.left > 0)
+        return ZVE_SNAPSHOT_BUSY;
+    bool ok = WriteAll(snapshot.file.fd, snapshot.tail, snapshot.tailBytes, why, sizeof why);
+    if (!ok) {
+        EndSnapshot(true);
+        return ZVE_SNAPSHOT_FAILED;
+    }
+    EndSnapshot(false);
+    return FinishWhole(snapshot.file, why, sizeof why) ? ZVE_SNAPSHOT_DONE : ZVE_SNAPSHOT_FAILED;
+}
+
+bool zve_DemoSnapshot(const char* path)
+{
+    return zve_DemoSnapshotStart(path) && zve_DemoSnapshotStep(LONG_MAX) == ZVE_SNAPSHOT_DONE;
 }
 
 Uint32 zve_DemoClockNow()

@@ -154,6 +154,15 @@ void zve_RecordDemo(const char* path, const char* gameVersion, int start, Uint32
 // `path`, whole (files/wholefile.h: WriteWhole). False, with `path`
 // untouched, when nothing is recorded or it cannot be written.
 bool zve_DemoSnapshot(const char* path);
+// The same snapshot written a piece at a time, so that no frame stalls
+// however long the session: zve_DemoSnapshotStart takes the frames written
+// so far and the state now (false, nothing begun, as zve_DemoSnapshot), then
+// each zve_DemoSnapshotStep copies at most `most` more bytes into it and
+// says where it stands; at the last piece the file is flushed and takes its
+// name. A new start abandons a snapshot under way.
+enum { ZVE_SNAPSHOT_NONE, ZVE_SNAPSHOT_BUSY, ZVE_SNAPSHOT_DONE, ZVE_SNAPSHOT_FAILED };
+bool zve_DemoSnapshotStart(const char* path);
+int zve_DemoSnapshotStep(long most);
 // Opens and checks the demo at `path` for playing. On a refusal, prints one
 // line naming the file and what is wrong and returns false.
 bool zve_LoadDemo(const char* path);

@@ -219,6 +219,37 @@ bool WriteWhole(const char* path, int from, long fromBytes, const void* bytes, l
     return FinishWhole(w, why, room);
 }
 
+bool CopyInto(WholeFile& w, int from, long count, char* why, size_t room)
+{
+    off_t at = lseek(w.fd, 0, SEEK_CUR);
+    if (!Copy(from, count, w.fd, why, room))
+        return false;
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+    // Only a start: the writing goes on while the game plays.
+    if (at >= 0)
+        sync_file_range(w.fd, at, count, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)at;
+#endif
+    return true;
+}
+
+bool KeepWhole(const char* from, const char* path, char* why, size_t room)
+{
+    if (link(from, path) == 0) {
+        FlushFolderOf(path);
+        return true;
+    }
+    int fd = open(from, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        snprintf(why, room, "%s cannot be opened (%s)", from, strerror(errno));
+        return false;
+    }
+    bool ok = WriteWhole(path, fd, -1, NULL, 0, why, room);
+    close(fd);
+    return ok;
+}
+
 int LockFile(const char* path)
 {
     char lockPath[PATH_ROOM + 8];

@@ -52,6 +52,19 @@ bool BeginWhole(const char* path, WholeFile& w, char* why, size_t room);
 bool FinishWhole(WholeFile& w, char* why, size_t room);
 void AbandonWhole(WholeFile& w);
 
+// Copies `count` bytes from the open file `from` into the whole-file write
+// `w`, and asks the system to start putting them on the disk now, so that
+// FinishWhole's flush, after a large file written a piece at a time, has
+// little left to wait for. False with `why` set; `w` is then to be abandoned.
+bool CopyInto(WholeFile& w, int from, long count, char* why, size_t room);
+
+// Gives the finished file `from` (written whole, already on the disk) the
+// name `path` too, in one step: a hard link, the folder then flushed; where
+// links cannot be made (`from` on another filesystem, a filesystem without
+// them) or `path` is taken, `path` is written whole from `from`'s bytes
+// (WriteWhole). The cost of a link is the same however large the file.
+bool KeepWhole(const char* from, const char* path, char* why, size_t room);
+
 // True when `path` is a file the player made read-only (no write permission
 // for anyone, or none for this process).
 bool ReadOnlyFile(const char* path);

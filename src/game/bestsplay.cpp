@@ -29,6 +29,19 @@ char runDemoPart[4096 + 72];
 char snapshot[4096 + 64];       // the demo up to a level's end, while it is being kept
 int finishedPending = 0;        // a level completed in the last frame, still to be looked at
 
+// A new best whose demo is being written, a piece each frame, and what it is the best of.
+const long SNAPSHOT_PIECE = 256 * 1024;   // bytes a frame: about a millisecond's copying
+struct Keeping
+{
+    bool busy = false;
+    int runClass = BESTS_PLAIN;
+    int level = 0;        // 0-2, or -1 when the level's figure is not a best
+    long levelFrames = 0;
+    bool game = false;    // the whole game's figure is a best too
+    long runFrames = 0;
+};
+Keeping keeping;
+
 // True when `name` is one of a session's files in the session folder:
 // "run-PID.demo", "run-PID.demo.part", "best-PID.demo", or the temporary
 // file a snapshot is written into ("best-PID.demo.XXXXXX"); its PID into `pid`.
@@ -104,12 +117,31 @@ bool Beats(int kind, long frames)
     return frames > 0 && (old == BESTS_NONE || frames < old);
 }
 
-// Keeps `frames` as the best of `kind` when it beats the one saved; the
-// bests in play become the file as it now stands, another game's new bests
-// included.
-void Consider(int kind, long frames)
+// Writes `most` more bytes of the snapshot under way; once it is whole,
+// keeps its figures as the bests they beat in the file (the bests in play
+// become the file as it now stands, another game's new bests included).
+void GoOnKeeping(long most)
 {
-    SaveBest(folder, bests, RunClass(), kind, frames, snapshot);
+    if (!keeping.busy)
+        return;
+    int state = zve_DemoSnapshotStep(most);
+    if (state == ZVE_SNAPSHOT_BUSY)
+        return;
+    keeping.busy = false;
+    if (state == ZVE_SNAPSHOT_DONE) {
+        if (keeping.level >= 0)
+            SaveBest(folder, bests, keeping.runClass, keeping.level, keeping.levelFrames, snapshot);
+        if (keeping.game)
+            SaveBest(folder, bests, keeping.runClass, BEST_GAME, keeping.runFrames, snapshot);
+    }
+    unlink(snapshot);
+}
+
+// However the game ends (Escape, the window closed): a best whose demo is
+// still being written is finished first.
+void FinishKeeping()
+{
+    GoOnKeeping(LONG_MAX);
 }
 
 }  // namespace
@@ -139,6 +171,11 @@ bool StartBests()
     // However the game ends; a recording the player asked for (--record) is theirs to keep.
     const char* leftovers[] = {snapshot, runDemoPart, runDemo};
     zve_SetLeftovers(leftovers, recordFile == NULL ? 3 : 1);
+    // Registered after the leftovers' removal, so run before it.
+    static bool finishing = false;
+    if (!finishing)
+        atexit(FinishKeeping);
+    finishing = true;
     return true;
 }
 
@@ -154,6 +191,7 @@ void NoteLevelFinished(int number)
 
 void KeepNewBests()
 {
+    GoOnKeeping(SNAPSHOT_PIECE);
     int number = finishedPending;
     finishedPending = 0;
     if (number == 0 || !kept || !runStarted || number > BESTS_LEVELS)
@@ -163,14 +201,23 @@ void KeepNewBests()
     // game last saw them: another game's saves only lower the figures, so a
     // run that beats none of these beats none on file, and the level's end
     // costs the same however long the session has been recorded.
-    if (!Beats(number - 1, levelFrames[number - 1]) && !(game && Beats(BEST_GAME, runFrames)))
+    bool level = Beats(number - 1, levelFrames[number - 1]);
+    game = game && Beats(BEST_GAME, runFrames);
+    if (!level && !game)
         return;
-    if (!zve_DemoSnapshot(snapshot))
+    // A level is far longer than the pieces of the last one's demo: this
+    // finishes it at once only when the session has grown by hours in one level.
+    FinishKeeping();
+    if (!zve_DemoSnapshotStart(snapshot))
         return;
-    Consider(number - 1, levelFrames[number - 1]);
-    if (game)
-        Consider(BEST_GAME, runFrames);
-    unlink(snapshot);
+    keeping.busy = true;
+    keeping.runClass = RunClass();
+    keeping.level = level ? number - 1 : -1;
+    keeping.levelFrames = levelFrames[number - 1];
+    keeping.game = game;
+    keeping.runFrames = runFrames;
+    // A session of a few minutes is written whole in this first piece.
+    GoOnKeeping(SNAPSHOT_PIECE);
 }
 
 long BestToBeat(int kind)
@@ -182,6 +229,7 @@ long BestToBeat(int kind)
 
 void NoteRunStart()
 {
+    FinishKeeping();
     atRunStart = bests;
 }
 

@@ -27,6 +27,10 @@ void NoteLevelFinished(int number);
 
 // MainLoop, at the start of each frame: a level finished in the frame before
 // that beats its best (or the whole game's) is kept, with the demo up to here.
+// The demo is written a piece a frame (a quarter of a megabyte: a session of
+// a few minutes at once), and the best kept when it is whole, so that no
+// frame waits longer as the session grows; the game's end, however it
+// comes, and the next run's start finish it first.
 void KeepNewBests();
 
 // The best of `kind` (level 0-2, or BEST_GAME) as it stood when the run began,

@@ -155,6 +155,31 @@ long FormatBests(const Bests& b, char* out, long room)
     return used;
 }
 
+void MergeBests(Bests& into, const Bests& other)
+{
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < BESTS_KINDS; k++) {
+            long theirs = other.frames[a][k];
+            if (theirs != BESTS_NONE && (into.frames[a][k] == BESTS_NONE || theirs < into.frames[a][k]))
+                into.frames[a][k] = theirs;
+        }
+}
+
+long MergeBestsTexts(const Uint8* a, size_t aSize, const Uint8* b, size_t bSize, char* out, long room)
+{
+    Bests fromA, fromB;
+    char why[200];
+    bool readA = ReadBestsText(a, aSize, fromA, why, sizeof why);
+    bool readB = ReadBestsText(b, bSize, fromB, why, sizeof why);
+    if (!readA && !readB)
+        return -1;
+    if (!readA)
+        fromA = fromB;
+    else if (readB)
+        MergeBests(fromA, fromB);
+    return FormatBests(fromA, out, room);
+}
+
 void BestDemoPath(const char* folder, int assisted, int kind, long frames, char* out, size_t room)
 {
     snprintf(out, room, "%s/%s-%ld.demo", folder, bestNames[assisted][kind], frames);
@@ -187,19 +212,21 @@ int SaveBest(const char* folder, Bests& b, int assisted, int kind, long frames, 
     next.frames[assisted][kind] = frames;
     BestDemoPath(folder, assisted, kind, frames, demo, sizeof demo);
     long size = FormatBests(next, text, sizeof text);
+    // The demo first, then the file that names it: a crash between the two
+    // leaves the old file, whose demo is still there, and a spare new demo.
+    // The run's demo is finished and flushed: it is given the best's name
+    // (a link where it can be), not copied, however long the run.
     int from = -1;
     long fromSize;
     bool ok = OpenBounded(runDemo, -1, "a demo", from, fromSize, why, sizeof why) == FILE_OPENED;
+    if (from >= 0)
+        close(from);
     if (!ok) {
         char reason[300];
         snprintf(reason, sizeof reason, "%s", why);
         snprintf(why, sizeof why, "the run's demo %s: %s", runDemo, reason);
     }
-    // The demo first, then the file that names it: a crash between the two
-    // leaves the old file, whose demo is still there, and a spare new demo.
-    ok = ok && WriteWhole(demo, from, -1, NULL, 0, why, sizeof why);
-    if (from >= 0)
-        close(from);
+    ok = ok && KeepWhole(runDemo, demo, why, sizeof why);
     ok = ok && size >= 0 && WriteWhole(path, -1, 0, text, size, why, sizeof why);
     if (!ok) {
         UnlockFile(lock);

@@ -53,6 +53,16 @@ enum { BESTS_READ, BESTS_MISSING, BESTS_LEFT_ASIDE };
 // file stays as it is until SaveBests writes a new best.
 int ReadBestsFile(const char* folder, Bests& b);
 
+// Keeps in `into` the better (fewer frames) of its figure and `other`'s, for every best.
+void MergeBests(Bests& into, const Bests& other);
+
+// The text of a bests file holding the better figure of each line of the two
+// bests files `a` and `b`, into `out` (room bytes): its length. One that does
+// not read gives way to the other, so a damaged copy never costs a best; -1
+// when neither reads or `room` is too small. For the page, whose tabs may
+// each change the file at once (see web/files.js).
+long MergeBestsTexts(const Uint8* a, size_t aSize, const Uint8* b, size_t bSize, char* out, long room);
+
 // The file's text for `b`; the length, or -1 when `room` is too small.
 long FormatBests(const Bests& b, char* out, long room);
 
@@ -67,8 +77,8 @@ enum { BEST_KEPT, BEST_NOT_BETTER, BEST_FAILED };
 // running and saving too: under the bests' lock ("bests.lock" beside it) the
 // file is read again, only this kind's line is changed, and the file is
 // written back, so that every other line stays as the other game left it.
-// The run's demo `runDemo` is copied to its best's name first, whole (a
-// temporary file, flushed, renamed), then the file, and only then the demo
+// The run's demo `runDemo`, a finished file, is given its best's name first
+// (files/wholefile.h: KeepWhole, a link or a whole copy), then the file, and only then the demo
 // of the figure replaced is removed, which the file no longer names. A crash
 // at any step leaves the old file with its demo, or the new file with its
 // demo. Makes the folder if missing. `b` becomes the bests as the file now

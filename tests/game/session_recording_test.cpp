@@ -185,6 +185,98 @@ TEST_F(SessionFolders, TheRecordingIsMadeAnewInAFolderOfThePlayersOwnAndNothingS
     EXPECT_FALSE(fs::is_symlink(linkedBest));
 }
 
+// Frames of play recorded until the session's recording holds `bytes`.
+void RecordUntil(const std::string& part, long bytes)
+{
+    for (;;) {
+        for (int f = 0; f < 1000; f++) {
+            zve_DemoNewFrame();
+            for (int read = 0; read < 8; read++)
+                zve_GetTicks();
+        }
+        struct stat st;
+        if (stat(part.c_str(), &st) != 0 || st.st_size >= bytes)
+            return;
+    }
+}
+
+// The demo of `path` read through: its frames when it is a finished demo, -1 otherwise.
+long FinishedFrames(const std::string& path)
+{
+    static zve_DemoReader r;
+    if (!zve_OpenDemo(path.c_str(), r))
+        return -1;
+    bool whole = zve_CheckDemo(r) && r.ended;
+    long frames = r.end.frames;
+    zve_CloseDemo(r);
+    return whole ? frames : -1;
+}
+
+// A new best late in a long session: the level's end does not wait while the
+// whole session is copied. Its demo is written a piece a frame, and the best
+// kept once the demo is whole: a finished demo of the frames up to the
+// level's end.
+TEST_F(SessionFolders, ALateBestsDemoIsWrittenAPieceAFrame)
+{
+    const std::string bestsFolder = folder.Path() + "/data/zarvell2";
+    ASSERT_TRUE(StartBests());
+    StartDemo();
+    RecordUntil(std::string(RunDemoPath()) + ".part", 1100 * 1000);
+    const long framesAtEnd = zve_DemoFramesPlayed() + 1;
+
+    FinishLevelOne(100);
+    EXPECT_NE(BestsInPlay().frames[BESTS_PLAIN][0], 100) << "the level's end copied the whole session at once";
+    int frames = 0;
+    while (BestsInPlay().frames[BESTS_PLAIN][0] != 100 && frames < 100) {
+        zve_DemoNewFrame();
+        KeepNewBests();
+        frames++;
+    }
+    EXPECT_GE(frames, 3);
+    EXPECT_LE(frames, 6);
+    Bests b;
+    ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), b), BESTS_READ);
+    EXPECT_EQ(b.frames[BESTS_PLAIN][0], 100);
+    EXPECT_EQ(FinishedFrames(bestsFolder + "/level1-100.demo"), framesAtEnd);
+    EXPECT_EQ(Names(Session()).count("best-" + std::to_string(getpid()) + ".demo"), 0u) << "the snapshot is left";
+}
+
+long lateFramesAtEnd = 0;
+
+// At the game's exit, after everything the game does then: status 0 when
+// the best and its whole demo are kept.
+void LookForTheLateBest()
+{
+    std::string bestsFolder = std::string(getenv("XDG_DATA_HOME")) + "/zarvell2";
+    Bests b;
+    bool kept = ReadBestsFile(bestsFolder.c_str(), b) == BESTS_READ && b.frames[BESTS_PLAIN][0] == 100 &&
+                FinishedFrames(bestsFolder + "/level1-100.demo") == lateFramesAtEnd;
+    // _exit leaves the folders of this copy of the test to be removed here.
+    std::error_code ignored;
+    fs::remove_all(fs::path(getenv("XDG_DATA_HOME")).parent_path(), ignored);
+    if (getenv("XDG_CONFIG_HOME") != NULL)
+        fs::remove_all(getenv("XDG_CONFIG_HOME"), ignored);
+    _exit(kept ? 0 : 4);
+}
+
+// The game ends (Escape, the window closed) while such a demo is being
+// written: the best is kept all the same.
+TEST_F(SessionFolders, TheGamesEndFinishesALateBestsDemo)
+{
+    EXPECT_EXIT(
+        {
+            // Registered first, so run last.
+            atexit(LookForTheLateBest);
+            StartBests();
+            StartDemo();
+            RecordUntil(std::string(RunDemoPath()) + ".part", 1100 * 1000);
+            lateFramesAtEnd = zve_DemoFramesPlayed() + 1;
+            FinishLevelOne(100);
+            exit(BestsInPlay().frames[BESTS_PLAIN][0] == 100 ? 5 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // A game killed (SIGKILL, a crash, the power) removes nothing: the next game
 // to start removes what games no longer running left, and nothing else.
 TEST_F(SessionFolders, StaleRecordingsOfGamesNoLongerRunningAreRemovedAtStartUpALiveOnesAreKept)

@@ -97,6 +97,42 @@ TEST(BestsText, ReadsWholeFilesOnlyAndSaysWhatIsWrong)
     }
 }
 
+// Two copies of the file, each changed by a game (the page's tabs): their
+// merge keeps the better figure of every line, and a copy that does not read
+// gives way to the other rather than costing a best.
+TEST(BestsText, TwoCopiesMergeToTheBetterFigureOfEachLine)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        const char* merged;   // the merge's text, or null when there is none
+    };
+    const char* const TOP = "zarvell2 bests 1\n";
+    const Case cases[] = {
+        {"level1 = 1105\n", "level2 = 1800\n", "level1 = 1105\nlevel2 = 1800\n"},
+        {"level1 = 1105\ngame = 4200\n", "level1 = 1000\ngame = 4300\n", "level1 = 1000\ngame = 4200\n"},
+        {"level3 = 1239\n", "assisted-level3 = 1100\n", "level3 = 1239\nassisted-level3 = 1100\n"},
+        {"", "", ""},
+        {"level1 = 5\n", "level1 = 5\n", "level1 = 5\n"},
+        {"level1 = 0\n", "level2 = 7\n", "level2 = 7\n"},         // a damaged copy gives way
+        {"level2 = 7\n", "level1 = x\n", "level2 = 7\n"},
+        {"level1 = 0\n", "level1 = 0\n", nullptr},              // neither reads
+    };
+    for (const Case& c : cases) {
+        std::string a = TOP + std::string(c.a), b = TOP + std::string(c.b);
+        SCOPED_TRACE(a + "|" + b);
+        char out[BESTS_MAX_BYTES];
+        long n = MergeBestsTexts((const Uint8*)a.data(), a.size(), (const Uint8*)b.data(), b.size(), out, sizeof out);
+        if (c.merged == nullptr) {
+            EXPECT_EQ(n, -1);
+            continue;
+        }
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::string(out, (size_t)n), TOP + std::string(c.merged));
+    }
+}
+
 // The file where it is: a file that cannot be used is named in one line and
 // left as it is; no file at all is no bests and nothing said.
 TEST(BestsFile, AFileThatCannotBeUsedIsNamedOnceAndLeftAlone)

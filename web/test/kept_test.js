@@ -241,8 +241,7 @@ function until(...args) {
 // Two tabs of the site, one storage: each writes only the files it changed
 // and removes only those it removed, brings in what the other stored, and
 // one writes at a time. Tab A keeps a best of level 1 with its demo; tab B,
-// started before, keeps one of level 2 as the game does (its demo first,
-// then the bests read, merged and written with the storage held).
+// started before, keeps one of level 2; then both keep a best at once.
 async function twoTabsCase(browser, url) {
   const {check, open, started} = t();
   const viewport = {width: 1024, height: 640};
@@ -268,26 +267,36 @@ async function twoTabsCase(browser, url) {
   check(now['level1-1105.demo'] === demoA.length && now['bests'] === BESTS_A && now['level2-1800.demo'] === demoB.length,
         `two tabs: tab B's save of its own demo leaves tab A's best and demo stored: ${JSON.stringify(now)}`);
 
-  // B holds the storage for its read, merge and write of the bests; A's change meanwhile waits for it.
-  await b.evaluate(() => Module.zarvellFiles.hold());
-  await write(a, DATA + '/note', 'from tab A\n');
-  const waits = await until(a, `navigator.locks.query().then(q => q.pending.some(l => l.name === 'zarvell2-files'))`);
+  // Both tabs set a best at the same moment: while the storage is held
+  // (another tab's exchange), A keeps a better level 1 and B a first level 3,
+  // each in a bests file that lacks the other's line. A's exchange waits for
+  // the lock, then B's, which finds the file changed by A as well and merges
+  // the two: no best is lost, and no demo.
+  await b.evaluate(() => {
+    window.letGo = null;
+    navigator.locks.request('zarvell2-files', () => new Promise(done => { window.letGo = done; }));
+  });
+  await until(b, 'window.letGo !== null');
+  await write(a, DATA + '/level1-1000.demo', demoA);
+  await write(a, DATA + '/bests', BESTS_A.replace('1105', '1000') + 'level2 = 1800\n');
+  await until(a, `navigator.locks.query().then(q => q.pending.some(l => l.name === 'zarvell2-files'))`);
   const whileHeld = await stored(a, DATA);
-  const merged = await b.evaluate(file => {
-    const bests = new TextDecoder().decode(Module.zarvellFiles.read(file));
-    Module.zarvellFiles.write(file, new TextEncoder().encode(bests + 'level2 = 1800\n'));
-    return Module.zarvellFiles.release().then(() => new TextDecoder().decode(Module.zarvellFiles.read(file)));
-  }, DATA + '/bests');
+  await write(b, DATA + '/level3-1239.demo', demoB);
+  await write(b, DATA + '/bests', BESTS_A + 'level2 = 1800\nlevel3 = 1239\n');
+  await until(b, `navigator.locks.query().then(q => q.pending.filter(l => l.name === 'zarvell2-files').length === 2)`);
+  await b.evaluate(() => window.letGo());
   await saved(a);
+  await saved(b);
   now = await stored(a, DATA);
-  check(waits && whileHeld['note'] === undefined && now['note'] === 'from tab A\n',
-        'two tabs: while tab B holds the storage, tab A\'s write waits for the lock, and is stored once B lets go');
-  const BESTS_BOTH = BESTS_A + 'level2 = 1800\n';
-  check(merged === BESTS_BOTH && now['bests'] === BESTS_BOTH && now['level1-1105.demo'] === demoA.length &&
-        now['level2-1800.demo'] === demoB.length,
-        `two tabs: tab B, holding the storage, read tab A's line and merged its own: ${JSON.stringify(now)}`);
-  check(await until(a, `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_BOTH)}`),
-        'two tabs: and tab A brings in the merged bests');
+  check(whileHeld['bests'] === BESTS_A && whileHeld['level1-1000.demo'] === undefined,
+        'two tabs: while the storage is held, a tab\'s write waits for the lock');
+  const BESTS_BOTH = 'zarvell2 bests 1\nlevel1 = 1000\nlevel2 = 1800\nlevel3 = 1239\n';
+  check(now['bests'] === BESTS_BOTH && now['level1-1000.demo'] === demoA.length &&
+        now['level3-1239.demo'] === demoB.length && now['level1-1105.demo'] === demoA.length,
+        `two tabs: bests set in both tabs at once are merged, the better of each line, every demo kept: ${JSON.stringify(now)}`);
+  check(await until(a, `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_BOTH)}`) &&
+        await until(b, `${textIn(DATA + '/bests')} === ${JSON.stringify(BESTS_BOTH)}`),
+        'two tabs: and both tabs have the merged bests');
 
   // A better best of level 1 in tab A: the old demo removed there, and only there.
   await a.evaluate(file => Module.zarvellFiles.remove(file), DATA + '/level1-1105.demo');
