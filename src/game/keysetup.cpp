@@ -349,6 +349,7 @@ void KeySetup()
         if (!keys[SDLK_RETURN] && !keys[SDLK_KP_ENTER] && zve_PadButtonHeld() < 0) {
             mode = MODE_TITLE;
             padDownOnTitle = true;
+            enterKeyDown = false;
             zve_ForgetKeyPresses();
             zve_KeyWentDown(SDLK_F1);
             RestartSessionRecording();

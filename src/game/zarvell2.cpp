@@ -32,6 +32,7 @@ zve_Object background;
 zve_Object kiwis;
 
 bool pauseKeyDown = false;
+bool enterKeyDown = false;
 
 bool playMusic = false;
 Uint32 musicTicks = 0;
@@ -83,6 +84,7 @@ void MainLoop()
 {
     // A demo keeps (or gives back) what each frame read, nested frames too.
     zve_DemoNewFrame();
+    zve_NewInputFrame();
     // A level finished in the frame just written: a best is kept with the demo up to here.
     KeepNewBests();
     startTime = zve_GetTicks();
@@ -143,7 +145,12 @@ void Title()
         DrawKeysInEffect();
     SDL_Flip(zve_screen);
 
-    if (CheckKey(SDLK_RETURN)) {
+    // A new press: Enter still held from the end screen (or from before the
+    // game began its last run) does not start the next one unseen.
+    bool enterDown = CheckKey(SDLK_RETURN);
+    bool started = enterDown && !enterKeyDown;
+    enterKeyDown = enterDown;
+    if (started) {
         if (level == 0)
             level = 1;
         mode = MODE_INTRO;

@@ -1,6 +1,8 @@
 // The frame loop: pacing, Escape, the music's start and restart, and the title, intro and pause handlers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fake_clock.h"
@@ -243,6 +245,142 @@ TEST_F(FrameLoop, APressBeforePlayDoesNotPauseAndAPressBetweenFramesDoes)
     ASSERT_EQ(SDL_PushEvent(&press), 0);
     MainLoop();
     EXPECT_EQ(mode, MODE_LEVEL) << "and another one resumes";
+}
+
+// A key pressed and let go of between two frames' reads: SDL's key state
+// never shows it down, only its key-down event does.
+void PushKeyDown(int key)
+{
+    SDL_Event press = {};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = (SDLKey)key;
+    ASSERT_EQ(SDL_PushEvent(&press), 0);
+}
+
+struct TapCase
+{
+    const char* what;
+    int key;
+    void (*meets)();     // the state the press meets, after FallingLevel
+    int modeAfter;       // after the frame that sees it, and still after the next
+    bool musicAfter;
+    int moved;           // pixels scrolled in the frame that sees it (none in the next)
+    bool jumpingAfter;
+};
+
+void Nothing() {}
+void Jumping()
+{
+    jumping = true;
+    falling = false;
+    jumpingHeight = 16;
+}
+void Standing()
+{
+    falling = false;
+}
+
+// A press shorter than a frame acts: once for the keys that act on a press
+// (p, m), on the frame after it for the keys that act while held (the arrows,
+// jump, the end of a jump), and not again on the frame after that.
+TEST_F(FrameLoop, APressBetweenTwoFramesCountsOnceForEveryKindOfKey)
+{
+    const TapCase cases[] = {
+        {"no press", 0, Nothing, MODE_LEVEL, true, 0, false},
+        {"walk right", SDLK_RIGHT, Nothing, MODE_LEVEL, true, 9, false},
+        {"walk left", SDLK_LEFT, Nothing, MODE_LEVEL, true, -9, false},
+        {"jump", SDLK_UP, Standing, MODE_LEVEL, true, 0, true},
+        {"end a jump", SDLK_DOWN, Jumping, MODE_LEVEL, true, 0, false},
+        {"rise on without it", 0, Jumping, MODE_LEVEL, true, 0, true},
+        {"pause", SDLK_p, Nothing, MODE_PAUSE, true, 0, false},
+        {"music off", SDLK_m, Nothing, MODE_LEVEL, false, 0, false},
+    };
+    for (const TapCase& c : cases) {
+        ResetGame();
+        ReleaseAllKeys();
+        FallingLevel();
+        location = 1000;
+        playMusic = true;
+        musicTicks = 1;
+        FakeClock clock;
+        bool pushed = false;
+        // Pressed and let go of while the frame before sleeps out its time.
+        clock.OnDelay([&] {
+            if (!pushed && c.key != 0)
+                PushKeyDown(c.key);
+            pushed = true;
+        });
+        MainLoop();
+        clock.OnDelay(nullptr);
+        c.meets();
+        MainLoop();
+        EXPECT_EQ(mode, c.modeAfter) << c.what;
+        EXPECT_EQ(playMusic, c.musicAfter) << c.what;
+        EXPECT_EQ(location - 1000, c.moved) << c.what;
+        EXPECT_EQ(jumping, c.jumpingAfter) << c.what;
+        int before = location;
+        if (c.meets == Jumping)
+            Jumping();
+        MainLoop();
+        EXPECT_EQ(mode, c.modeAfter) << c.what << ": the frame after";
+        EXPECT_EQ(location, before) << c.what << ": the frame after";
+        if (c.meets == Jumping) {
+            EXPECT_TRUE(jumping) << c.what << ": the frame after, the press is not read again";
+        }
+    }
+}
+
+// Escape tapped between two frames ends the game as Escape held does.
+TEST_F(FrameLoop, EscapePressedBetweenTwoFramesEndsTheGame)
+{
+    EXPECT_EXIT(
+        {
+            FakeClock clock;
+            FallingLevel();
+            PushKeyDown(SDLK_ESCAPE);
+            MainLoop();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+struct CardCase
+{
+    const char* what;
+    int level;
+    bool held;      // Escape held; else pressed and let go of while the card waits
+};
+
+// A level card keeps its frame for half a second or more: Escape ends the
+// game from there too, with status 1, held or pressed briefly.
+TEST_F(FrameLoop, EscapeDuringALevelCardEndsTheGame)
+{
+    const CardCase cases[] = {
+        {"level one, held", 1, true},
+        {"level one, pressed briefly", 1, false},
+        {"level three, pressed briefly", 3, false},
+    };
+    for (const CardCase& c : cases) {
+        EXPECT_EXIT(
+            {
+                ScratchFolder folder;   // no pictures: the build reports them and goes on
+                FakeClock clock;
+                clock.OnDelay([&] {
+                    if (clock.Delays().size() != 100)
+                        return;
+                    if (c.held)
+                        HoldKey(SDLK_ESCAPE);
+                    else
+                        PushKeyDown(SDLK_ESCAPE);
+                });
+                level = c.level;
+                LoadLevel(c.level);
+                fprintf(stderr, "the card waited on\n");
+                exit(3);
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.what;
+    }
 }
 
 struct FocusCase
