@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake_clock.h"
 #include "fixtures.h"
@@ -11,6 +13,7 @@
 #include "globals.h"
 #include "game/rules.h"
 #include "keys.h"
+#include "engine/keys.h"
 #include "levels/levels.h"
 #include "levelstart.h"
 
@@ -380,6 +383,92 @@ TEST_F(FrameLoop, EscapeDuringALevelCardEndsTheGame)
             },
             ::testing::ExitedWithCode(1), "")
             << c.what;
+    }
+}
+
+// The screen's pixels, by colour, whatever its format.
+std::vector<Uint32> ScreenColours()
+{
+    std::vector<Uint32> colours;
+    for (int y = 0; y < zve_screen->h; y++)
+        for (int x = 0; x < zve_screen->w; x++) {
+            Uint8 r, g, b;
+            ScreenPixel(x, y, r, g, b);
+            colours.push_back((Uint32)r << 16 | g << 8 | b);
+        }
+    return colours;
+}
+
+// A picture of play: every pixel its own colour, so that any pixel moved or changed shows.
+void PaintPlay()
+{
+    SDL_LockSurface(zve_screen);
+    for (int y = 0; y < zve_screen->h; y++)
+        for (int x = 0; x < zve_screen->w; x++) {
+            Uint32 pixel = SDL_MapRGB(zve_screen->format, x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8));
+            Uint8* p = (Uint8*)zve_screen->pixels + y * zve_screen->pitch + x * zve_screen->format->BytesPerPixel;
+            memcpy(p, &pixel, zve_screen->format->BytesPerPixel);
+        }
+    SDL_UnlockSurface(zve_screen);
+}
+
+struct PauseWordsCase
+{
+    const char* what;
+    int pauseKey;          // the pause input's first key
+    const char* goOn;
+};
+
+// The pause shows "paused" and the key that goes on over the play's picture,
+// in the middle of the screen and nowhere else; once shown, the screen holds
+// the play's picture again, pixel for pixel.
+TEST_F(FrameLoop, ThePauseShowsItsWordsOverThePlayAndLeavesThePlayUnchanged)
+{
+    const PauseWordsCase cases[] = {
+        {"the default key", SDLK_p, "p to go on"},
+        {"pause given to space", SDLK_SPACE, "space to go on"},
+    };
+    for (const PauseWordsCase& c : cases) {
+        zve_inputKeys[zve_InputOf(KEY_PAUSE)][0] = c.pauseKey;
+        char goOn[80];
+        PauseText(goOn, sizeof goOn);
+        EXPECT_STREQ(goOn, c.goOn) << c.what;
+        PaintPlay();
+        const std::vector<Uint32> play = ScreenColours();
+        DrawPauseWords();
+        const std::vector<Uint32> shown = ScreenColours();
+        int changedInside = 0, changedOutside = 0, gold = 0;
+        for (size_t i = 0; i < play.size(); i++) {
+            int x = (int)i % zve_screen->w, y = (int)i / zve_screen->w;
+            bool inside = x >= 140 && x < 500 && y >= 180 && y < 276;
+            if (shown[i] != play[i])
+                (inside ? changedInside : changedOutside)++;
+            if (shown[i] == 0xf8c440u)
+                gold++;
+        }
+        EXPECT_GT(changedInside, 0) << c.what;
+        EXPECT_EQ(changedOutside, 0) << c.what;
+        EXPECT_GT(gold, 0) << c.what << ": the words in the font's gold";
+        PutBackUnderPauseWords();
+        EXPECT_TRUE(ScreenColours() == play) << c.what << ": the play's pixels put back";
+    }
+    zve_DefaultKeys();
+}
+
+// Frames in the pause, by p or by the focus lost, leave the screen as play
+// left it: the words go to the display only, never into the screen that a
+// demo's watch or a golden frame compares.
+TEST_F(FrameLoop, FramesInThePauseKeepThePlaysPicture)
+{
+    FakeClock clock;
+    FallingLevel();
+    mode = MODE_PAUSE;
+    PaintPlay();
+    const std::vector<Uint32> play = ScreenColours();
+    for (int frame = 0; frame < 3; frame++) {
+        MainLoop();
+        ASSERT_EQ(mode, MODE_PAUSE);
+        EXPECT_TRUE(ScreenColours() == play) << "frame " << frame;
     }
 }
 
