@@ -35,6 +35,7 @@ extern int location;                    // pixels the level has scrolled
 extern int levelEnd;                    // the location at which the level is complete
 extern Uint32 startTime;                // tick count at which the current frame began
 extern bool pauseKeyDown;               // p was down when last looked at: a press acts once
+extern bool enterKeyDown;               // Enter was down when last looked at (title, end screen): the title starts on a new press
 
 const int FULL_SPEED = 100;             // the game's speed in percent: a frame every 20 ms
 const int SLOWEST_SPEED = 50;           // the slowest a player may choose: a frame every 40 ms

@@ -43,7 +43,8 @@ int zve_KeyByName(const char* name);
 // 0 when none is left. Alt+Enter is not among them. Not kept in a demo: the
 // game's inputs read CheckKey.
 int zve_NextKeyPressed();
-// Forgets every key press not yet taken.
+// Forgets every key press not yet taken: those waiting here, those
+// zve_KeyWentDown would answer, and those CheckKey would read as held.
 void zve_ForgetKeyPresses();
 
 #endif

@@ -206,6 +206,8 @@ static bool focusLost = false;
 static bool switchAsked = false;
 static int resizedW = 0, resizedH = 0;   // the window's size asked for by the player since last looked at; 0 for none
 static bool wentDown[SDLK_LAST];   // a press of the key was queued since it was last asked about
+static bool tappedSoFar[SDLK_LAST];   // the key went down since this frame began: it reads as held next frame
+static bool tappedThisFrame[SDLK_LAST];   // the key went down during the frame before: it reads as held in this one
 static const int KEY_PRESSES = 32;
 static int pressed[KEY_PRESSES];   // the keys pressed and not yet taken (zve_NextKeyPressed), oldest first
 static int pressedCount = 0;
@@ -233,6 +235,7 @@ static int SDLCALL NoteEvent(const SDL_Event* event)
             switchAsked = true;
         else if (event->key.keysym.sym > 0 && event->key.keysym.sym < SDLK_LAST) {
             wentDown[event->key.keysym.sym] = true;
+            tappedSoFar[event->key.keysym.sym] = true;
             NoteKeyPress(event->key.keysym.sym);
         }
         break;
@@ -313,14 +316,15 @@ static void FollowDisplay()
     }
 }
 
-// One key of the keyboard, down now. Enter with Alt held is the switch, not Enter.
+// One key of the keyboard, down now or pressed during the frame before (a
+// press too short to be seen as a state). Enter with Alt held is the switch, not Enter.
 static bool Down(const Uint8* keys, int key)
 {
     if (key <= 0 || key >= SDLK_LAST)
         return false;
     if (key == SDLK_RETURN && (keys[SDLK_LALT] || keys[SDLK_RALT]))
         return false;
-    return keys[key] != 0;
+    return keys[key] != 0 || tappedThisFrame[key];
 }
 
 // What the keyboard says of the key now: for one of the game's inputs (named
@@ -376,12 +380,15 @@ bool zve_KeyWentDown(int key)
     if (input < 0 || input >= ZVE_BINDABLE_INPUTS) {
         down = wentDown[key];
         wentDown[key] = false;
+        tappedSoFar[key] = false;
     } else {
         for (int k = 0; k < ZVE_KEYS_PER_INPUT; k++) {
             int bound = zve_inputKeys[input][k];
             if (bound > 0 && bound < SDLK_LAST) {
                 down = down || wentDown[bound];
                 wentDown[bound] = false;
+                // Taken as a press now: not again as a key held in the next frame.
+                tappedSoFar[bound] = false;
             }
         }
     }
@@ -417,4 +424,22 @@ void zve_ForgetKeyPresses()
 {
     NoteQueuedEvents();
     pressedCount = 0;
+    memset(wentDown, 0, sizeof wentDown);
+    memset(tappedSoFar, 0, sizeof tappedSoFar);
+    memset(tappedThisFrame, 0, sizeof tappedThisFrame);
+}
+
+void zve_NewInputFrame()
+{
+    NoteQueuedEvents();
+    memcpy(tappedThisFrame, tappedSoFar, sizeof tappedThisFrame);
+    memset(tappedSoFar, 0, sizeof tappedSoFar);
+}
+
+bool zve_LeaveAsked()
+{
+    NoteQueuedEvents();
+    const Uint8* keys = SDL_GetKeyState(NULL);
+    bool escape = (keys != NULL && keys[SDLK_ESCAPE]) || tappedSoFar[SDLK_ESCAPE] || tappedThisFrame[SDLK_ESCAPE];
+    return escape || (quitAsked && !zve_FullScreen());
 }

@@ -65,7 +65,8 @@ void zve_ReleaseFreeMemory();
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
 // True while the key is down, or while the pad holds what stands for it
-// (engine/pad.h). Codes outside SDL's key table read false. A key that names
+// (engine/pad.h), and through the frame after a press too short to be seen
+// down (zve_NewInputFrame). Codes outside SDL's key table read false. A key that names
 // one of the game's inputs (engine/keys.h) reads the keys the player has
 // given that input instead: with jump given to space, CheckKey(SDLK_UP) is
 // true while space is down, and the up arrow alone reads false.
@@ -84,8 +85,22 @@ bool zve_QuitRequested();
 
 // True when the key has been pressed (a key-down event) since the last call
 // for that key, even if it is up again now: a press shorter than a late frame
-// still counts. For an input, a press of any of its keys.
+// still counts. For an input, a press of any of its keys. A press taken here
+// is not read again as held in the next frame.
 bool zve_KeyWentDown(int key);
+
+// Marks the start of a frame for the keys (MainLoop, and each pass of a loop
+// that waits on its own): a key that went down since the last mark reads as
+// held through this frame (CheckKey), even if it is up again already. So a
+// press and release between two reads, shorter than a frame, still acts: once
+// for a key that acts on a press, on this frame for a key that acts held.
+void zve_NewInputFrame();
+
+// The player's way out where the game waits outside a frame (a level card,
+// the end screen): Escape down, or pressed since the frame before began, or
+// the window's close button in a window. Read from the keyboard itself and
+// never kept in a demo, as Escape ends a replay too.
+bool zve_LeaveAsked();
 
 // True when the game has lost the keyboard focus, or been minimised, since
 // the last call.

@@ -32,7 +32,7 @@ const int ROW_DEFAULTS = ROW_INPUTS + 2;
 const int ROW_BACK = ROW_INPUTS + 3;
 const int ROW_TIMER = ROW_INPUTS + 4;   // the timer (first column) and the game's speed (second)
 const int ROWS = ROW_INPUTS + 5;
-const int SPEED_STEP = 10;              // Enter on the speed: 100, 90, ... 50, then 100 again
+const int SPEED_STEP = 10;              // Enter on the speed: 100, 90, ... 50, then 100 again; left and right a step
 const int ROW_INPUT[ROW_INPUTS] = {1, 0, 2, 3, 4, 5, 6, 7};   // input index of each line
 const char* const INPUT_LABEL[ZVE_BINDABLE_INPUTS] = {
     "walk right", "walk left", "jump", "end a jump", "pause", "music off", "harmless shellers", "start",
@@ -42,6 +42,7 @@ int row = 0;                   // the line chosen
 int column = 0;                // its first or its second key
 bool waiting = false;          // a new key or button is awaited for the line
 bool leaving = false;          // back to the title once every key and button is up
+bool escapeGaveUp = false;     // Escape gave up a wait: it quits nothing until let go of
 bool padWasPointing[4];        // the pad's directions and buttons as last seen, to act on a push once
 bool padWasPressing = false;
 bool padDownOnTitle = true;    // on the title: the pad pointed down last frame (at first true: no stale push)
@@ -140,6 +141,15 @@ void GiveButton(bool jump, int button)
     Save();
 }
 
+void SetSpeed(int speed)
+{
+    gameSpeed = speed;
+    settings.speed = gameSpeed;
+    snprintf(message, sizeof message, gameSpeed < FULL_SPEED ? "The game plays at %d%% now: runs are assisted."
+                                                             : "The game plays at full speed now.", gameSpeed);
+    Save();
+}
+
 void ToggleTimer()
 {
     timerShown = !timerShown;
@@ -152,8 +162,8 @@ void Choose()
 {
     if (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START) {
         waiting = true;
-        snprintf(message, sizeof message, row < ROW_INPUTS ? "Press the new key (Escape quits the game)."
-                                                           : "Press the new button on the pad.");
+        snprintf(message, sizeof message, row < ROW_INPUTS ? "Press the new key (Escape: no new key)."
+                                                           : "Press the new button on the pad (Escape: no new button).");
     } else if (row == ROW_DEFAULTS) {
         zve_DefaultKeys();
         zve_SetPadButtons(-1, -1);
@@ -165,19 +175,31 @@ void Choose()
     } else if (row == ROW_TIMER && column == 0) {
         ToggleTimer();
     } else if (row == ROW_TIMER) {
-        gameSpeed = gameSpeed - SPEED_STEP >= SLOWEST_SPEED ? gameSpeed - SPEED_STEP : FULL_SPEED;
-        settings.speed = gameSpeed;
-        snprintf(message, sizeof message, gameSpeed < FULL_SPEED ? "The game plays at %d%% now: runs are assisted."
-                                                                 : "The game plays at full speed now.", gameSpeed);
-        Save();
+        SetSpeed(gameSpeed - SPEED_STEP >= SLOWEST_SPEED ? gameSpeed - SPEED_STEP : FULL_SPEED);
     }
 }
 
+// Left and right: the first or the second key, no further either way; on
+// the speed, a step slower or faster within its range, and left from the
+// slowest back to the timer.
 void Move(int rows, int columns)
 {
     row = (row + rows + ROWS) % ROWS;
-    if (columns != 0 && (row < ROW_INPUTS || row == ROW_TIMER))
-        column = (column + columns + ZVE_KEYS_PER_INPUT) % ZVE_KEYS_PER_INPUT;
+    if (columns != 0 && row == ROW_TIMER && column == 1) {
+        int speed = gameSpeed + columns * SPEED_STEP;
+        if (speed < SLOWEST_SPEED && gameSpeed == SLOWEST_SPEED)
+            column = 0;
+        else if (gameSpeed == FULL_SPEED && columns > 0)
+            snprintf(message, sizeof message, "Full speed is the fastest.");
+        else
+            SetSpeed(speed < SLOWEST_SPEED ? SLOWEST_SPEED : speed > FULL_SPEED ? FULL_SPEED : speed);
+    } else if (columns != 0 && (row < ROW_INPUTS || row == ROW_TIMER)) {
+        column += columns;
+        if (column < 0)
+            column = 0;
+        if (column > ZVE_KEYS_PER_INPUT - 1)
+            column = ZVE_KEYS_PER_INPUT - 1;
+    }
     if (row >= ROW_INPUTS && row != ROW_TIMER)
         column = 0;
 }
@@ -200,10 +222,21 @@ void TakeKey(int key)
             zve_inputKeys[ROW_INPUT[row]][1] = 0;
             snprintf(message, sizeof message, "%s has one key now.", INPUT_LABEL[ROW_INPUT[row]]);
             Save();
+        } else if (row < ROW_INPUTS && column == 0) {
+            snprintf(message, sizeof message, "%s keeps %s: an action keeps one key at least.",
+                     INPUT_LABEL[ROW_INPUT[row]], NameOf(zve_inputKeys[ROW_INPUT[row]][0]));
         }
         break;
     default: break;
     }
+}
+
+// Escape gave up a wait: it must not end the game too, neither in this frame
+// nor in the next (a press shorter than a frame reads as held in the next).
+void GiveUpWithEscape()
+{
+    escapeGaveUp = true;
+    zve_ForgetKeyPresses();
 }
 
 // The pad: a push of a direction moves, a press of a button chooses; each acts once.
@@ -266,6 +299,16 @@ void DrawRow(int r, int y)
                  ZVE_TEXT_LEFT, 2, label, INK);
 }
 
+}  // namespace
+
+const char* const KEY_SETUP_HELP[KEY_SETUP_HELP_LINES] = {
+    "\x82 \x83 choose a line, \x80 \x81 its first or second key, Enter sets it, Delete clears the second.",
+    "On the speed, \x80 \x81 slower or faster. Escape while a key is awaited: no new key.",
+    "Pad: the stick or pad to choose, a button to set. Escape quits.",
+};
+
+namespace {
+
 void DrawScreen()
 {
     zve_FillBox(zve_screen, 0, 0, 640, 480, NIGHT);
@@ -277,10 +320,8 @@ void DrawScreen()
         DrawRow(r, 84 + r * 24 + (r >= ROW_PAD_JUMP ? 6 : 0) + (r >= ROW_DEFAULTS ? 6 : 0) + (r >= ROW_TIMER ? 4 : 0));
     zve_FillBox(zve_screen, 16, 408, 608, 2, BLUE);
     zve_DrawText(zve_screen, message, 320, 416, ZVE_TEXT_CENTRE, 1, LEMON);
-    char arrows[] = "\x82 \x83 choose a line, \x80 \x81 its first or second key, Enter sets it, Delete clears";
-    zve_DrawText(zve_screen, arrows, 320, 436, ZVE_TEXT_CENTRE, 1, WHITE);
-    zve_DrawText(zve_screen, "the second. Pad: the stick or pad to choose, a button to set. Escape quits.", 320, 450,
-                 ZVE_TEXT_CENTRE, 1, WHITE);
+    for (int i = 0; i < KEY_SETUP_HELP_LINES; i++)
+        zve_DrawText(zve_screen, KEY_SETUP_HELP[i], 320, 432 + i * 14, ZVE_TEXT_CENTRE, 1, WHITE);
 }
 
 }  // namespace
@@ -330,12 +371,21 @@ void OpenKeySetup()
         zve_FinishDemo();
     mode = MODE_KEYS;
     row = column = 0;
-    waiting = leaving = false;
+    waiting = leaving = escapeGaveUp = false;
     message[0] = '\0';
     for (bool& was : padWasPointing)
         was = true;
     padWasPressing = true;
     zve_ForgetKeyPresses();
+}
+
+bool KeySetupTakesEscape(bool escapeDown)
+{
+    if (mode != MODE_KEYS)
+        return false;
+    if (!escapeDown)
+        escapeGaveUp = false;
+    return waiting || escapeGaveUp;
 }
 
 void KeySetup()
@@ -349,6 +399,7 @@ void KeySetup()
         if (!keys[SDLK_RETURN] && !keys[SDLK_KP_ENTER] && zve_PadButtonHeld() < 0) {
             mode = MODE_TITLE;
             padDownOnTitle = true;
+            enterKeyDown = false;
             zve_ForgetKeyPresses();
             zve_KeyWentDown(SDLK_F1);
             RestartSessionRecording();
@@ -362,15 +413,20 @@ void KeySetup()
         if (pressedButton && button >= 0) {
             waiting = false;
             GiveButton(row == ROW_PAD_JUMP, button);
-        } else if (zve_NextKeyPressed() != 0) {
+        } else if (int key = zve_NextKeyPressed()) {
             waiting = false;
             snprintf(message, sizeof message, "No new button.");
+            if (key == SDLK_ESCAPE)
+                GiveUpWithEscape();
         }
     } else if (waiting) {
-        int key;
-        while ((key = zve_NextKeyPressed()) != 0 && key == SDLK_ESCAPE) {
-        }
-        if (key != 0) {
+        int key = zve_NextKeyPressed();
+        if (key == SDLK_ESCAPE) {
+            // Escape is never an action's key: here it gives up the wait.
+            waiting = false;
+            snprintf(message, sizeof message, "No new key.");
+            GiveUpWithEscape();
+        } else if (key != 0) {
             waiting = false;
             GiveKey(ROW_INPUT[row], key);
         } else if (pressedButton) {

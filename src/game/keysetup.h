@@ -17,6 +17,15 @@ void OpenKeySetup();
 // MODE_KEYS: one frame of the key set-up screen.
 void KeySetup();
 
+// True while Escape belongs to the set-up screen rather than ending the game:
+// while it waits for a key or a button, where Escape gives up the wait, and
+// after that until Escape (down now: `escapeDown`) is let go of.
+bool KeySetupTakesEscape(bool escapeDown);
+
+// The help lines at the foot of the set-up screen.
+const int KEY_SETUP_HELP_LINES = 3;
+extern const char* const KEY_SETUP_HELP[KEY_SETUP_HELP_LINES];
+
 // The line the set-up screen shows under its list: what the last change did.
 const char* KeySetupMessage();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/keys.h"
+#include "engine/text.h"
 #include "engine/zvengine.h"
 #include "game/bestsplay.h"
 #include "game/keysetup.h"
@@ -32,6 +33,7 @@ zve_Object background;
 zve_Object kiwis;
 
 bool pauseKeyDown = false;
+bool enterKeyDown = false;
 
 bool playMusic = false;
 Uint32 musicTicks = 0;
@@ -79,10 +81,75 @@ bool PausePressed()
     return pressed;
 }
 
+namespace {
+
+// The box the pause's words are drawn in, centred on the screen, and what the
+// play's picture holds under it while they show.
+const int PAUSE_BOX_W = 360, PAUSE_BOX_H = 96, PAUSE_BOX_Y = 180;
+Uint8 underPauseBox[PAUSE_BOX_W * PAUSE_BOX_H * 4];
+
+// Copies the box between the screen and the store: to the store with `save`, back without.
+void CopyPauseBox(bool save)
+{
+    SDL_Surface* s = zve_screen;
+    int bpp = s->format->BytesPerPixel;
+    int x0 = (s->w - PAUSE_BOX_W) / 2;
+    if (x0 < 0 || s->h < PAUSE_BOX_Y + PAUSE_BOX_H || bpp > 4)
+        return;
+    if (SDL_MUSTLOCK(s))
+        SDL_LockSurface(s);
+    for (int y = 0; y < PAUSE_BOX_H; y++) {
+        Uint8* row = (Uint8*)s->pixels + (PAUSE_BOX_Y + y) * s->pitch + x0 * bpp;
+        Uint8* kept = underPauseBox + y * PAUSE_BOX_W * bpp;
+        if (save)
+            memcpy(kept, row, PAUSE_BOX_W * bpp);
+        else
+            memcpy(row, kept, PAUSE_BOX_W * bpp);
+    }
+    if (SDL_MUSTLOCK(s))
+        SDL_UnlockSurface(s);
+}
+
+}  // namespace
+
+void PauseText(char* out, size_t room)
+{
+    const char* name = zve_KeyName(zve_inputKeys[zve_InputOf(KEY_PAUSE)][0]);
+    snprintf(out, room, "%s to go on", name != NULL ? name : "p");
+}
+
+void DrawPauseWords()
+{
+    if (zve_screen == NULL)
+        return;
+    CopyPauseBox(true);
+    int x0 = (zve_screen->w - PAUSE_BOX_W) / 2;
+    zve_FillBox(zve_screen, x0, PAUSE_BOX_Y, PAUSE_BOX_W, PAUSE_BOX_H, 0x242246);
+    zve_FillBox(zve_screen, x0 + 4, PAUSE_BOX_Y + 4, PAUSE_BOX_W - 8, PAUSE_BOX_H - 8, 0x2e3a70);
+    zve_DrawText(zve_screen, "paused", zve_screen->w / 2, PAUSE_BOX_Y + 14, ZVE_TEXT_CENTRE, 4, 0xf8c440, 0x181425);
+    char goOn[80];
+    PauseText(goOn, sizeof goOn);
+    zve_DrawText(zve_screen, goOn, zve_screen->w / 2, PAUSE_BOX_Y + 64, ZVE_TEXT_CENTRE, 2, 0xfafaf4, 0x181425);
+}
+
+void PutBackUnderPauseWords()
+{
+    if (zve_screen != NULL)
+        CopyPauseBox(false);
+}
+
+void FlipWithPauseShown()
+{
+    DrawPauseWords();
+    SDL_Flip(zve_screen);
+    PutBackUnderPauseWords();
+}
+
 void MainLoop()
 {
     // A demo keeps (or gives back) what each frame read, nested frames too.
     zve_DemoNewFrame();
+    zve_NewInputFrame();
     // A level finished in the frame just written: a best is kept with the demo up to here.
     KeepNewBests();
     startTime = zve_GetTicks();
@@ -112,11 +179,17 @@ void MainLoop()
 
     if (timerShown)
         DrawTimer();
-    SDL_Flip(zve_screen);
+    if (mode == MODE_PAUSE)
+        FlipWithPauseShown();
+    else
+        SDL_Flip(zve_screen);
 
     // Closing the window is the player's other way out. Full screen has no
     // close button, and there the game reads nothing but the keys.
-    if (CheckKey(SDLK_ESCAPE) || (zve_QuitRequested() && !zve_FullScreen()))
+    bool escape = CheckKey(SDLK_ESCAPE);
+    if (KeySetupTakesEscape(escape))
+        escape = false;
+    if (escape || (zve_QuitRequested() && !zve_FullScreen()))
         exit(1);
 
     // The next frame reads the pause key in level play and in the pause; any
@@ -143,7 +216,12 @@ void Title()
         DrawKeysInEffect();
     SDL_Flip(zve_screen);
 
-    if (CheckKey(SDLK_RETURN)) {
+    // A new press: Enter still held from the end screen (or from before the
+    // game began its last run) does not start the next one unseen.
+    bool enterDown = CheckKey(SDLK_RETURN);
+    bool started = enterDown && !enterKeyDown;
+    enterKeyDown = enterDown;
+    if (started) {
         if (level == 0)
             level = 1;
         mode = MODE_INTRO;

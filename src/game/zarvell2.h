@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 // What start-up prints on standard output when the audio device will not open.
 #define NO_AUDIO_MESSAGE "Can't play music. Game should still run fine. Check your audio.\n"
 
@@ -29,6 +31,18 @@ bool MusicDue(Uint32 lastStart, Uint32 now);
 // resumes once, however many frames it is held. Level play and the pause look
 // at it once a frame; the frame loop follows it in the other modes.
 bool PausePressed();
+
+// The line under "paused": the pause key the player has given, "p to go on".
+void PauseText(char* out, size_t room);
+
+// Flips the screen with "paused" and how to go on drawn over the play's
+// picture, on the display alone: the screen's pixels under the words are put
+// back once it has flipped, so that what stays on the screen (and what a demo's
+// or a test's watch over the screen compares) is the play's picture, unchanged.
+void FlipWithPauseShown();
+// Its two halves: the words drawn over the screen (what they cover kept), and what they covered put back.
+void DrawPauseWords();
+void PutBackUnderPauseWords();
 
 void Title();   // MODE_TITLE: show the title picture; Enter starts the game
 void Intro();   // MODE_INTRO: build the current level, or show the end screen

@@ -48,14 +48,16 @@ struct LevelDescription
 void PlayLevels(const LevelDescription* levels, int count);
 
 // Builds a level behind its card: empties the object table, sets up the player,
-// the sky (and kiwis), places every row, then waits out the card's minimum time.
+// the sky (and kiwis), places every row, then waits out the card's minimum
+// time, during which Escape (or the window's close button) ends the game with status 1.
 void LoadLevelFrom(const LevelDescription& description);
 
 void LoadLevelOne();
 void LoadLevelTwo();
 void LoadLevelThree();
 
-// The closing picture, in a loop of its own until Enter; leaves level 0 and MODE_TITLE.
+// The closing picture, in a loop of its own until Enter; leaves level 0 and
+// MODE_TITLE. Escape (or the window's close button) ends the game with status 1.
 void LoadLevelEnd();
 
 // The player as every level starts it: its two walking frames each way,

@@ -1,4 +1,6 @@
 // Level building: the entry point by number, and the procedure every level runs with its own description.
+#include <cstdlib>
+
 #include "engine/zvengine.h"
 #include "globals.h"
 #include "levels/levels.h"
@@ -111,6 +113,10 @@ void LoadLevelFrom(const LevelDescription& description)
     // Unsigned difference: right across a wrap of the tick counter. A card
     // of no minimum time waits for nothing (minCardTime - 1 would be the
     // largest number there is: 49 days).
-    while (description.minCardTime > 0 && zve_GetTicks() - t0 <= description.minCardTime - 1)
+    // Escape ends the game here too, as it would at the end of a frame.
+    while (description.minCardTime > 0 && zve_GetTicks() - t0 <= description.minCardTime - 1) {
+        if (zve_LeaveAsked())
+            exit(1);
         zve_Delay(1);
+    }
 }

@@ -10,6 +10,8 @@
 
 #include "engine/keys.h"
 #include "engine/pad.h"
+#include "engine/text.h"
+#include "fake_clock.h"
 #include "fake_pad.h"
 #include "files.h"
 #include "game/bestsplay.h"
@@ -188,8 +190,8 @@ TEST_F(KeySetupScreen, PressesSetSwapAndClearKeysAndEachChangeIsSaved)
         {"down twice to jump, Enter, space", {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN, SDLK_SPACE}, SDLK_UP, "space",
          SDLK_RIGHT, "right"},
         {"up to walk right, Enter, d", {SDLK_UP, SDLK_RETURN, SDLK_d}, SDLK_RIGHT, "d", SDLK_UP, "space"},
-        {"Escape is not taken while a key is awaited", {SDLK_RETURN, SDLK_ESCAPE, SDLK_e}, SDLK_RIGHT, "e", SDLK_UP,
-         "space"},
+        {"Escape gives up a wait and is given to nothing", {SDLK_RETURN, SDLK_ESCAPE, SDLK_RETURN, SDLK_e},
+         SDLK_RIGHT, "e", SDLK_UP, "space"},
         {"a key of another input swaps", {SDLK_DOWN, SDLK_RETURN, SDLK_e}, SDLK_UP, "e", SDLK_RIGHT, "space"},
         {"a second key", {SDLK_RIGHT, SDLK_RETURN, SDLK_UP}, SDLK_UP, "e or up", SDLK_RIGHT, "space"},
         {"the only key of another cannot go to an empty place", {SDLK_UP, SDLK_RETURN, SDLK_p}, SDLK_p, "p",
@@ -231,6 +233,100 @@ TEST_F(KeySetupScreen, PressesSetSwapAndClearKeysAndEachChangeIsSaved)
     ReleaseKey(SDLK_RETURN);
     KeySetup();
     EXPECT_EQ(mode, MODE_TITLE);
+}
+
+// Left and right stop at the first and the second key, and move the speed
+// both ways within its range (left from the slowest goes back to the timer);
+// Enter on the speed still lowers it, from the slowest back to full speed.
+// Delete on a first key says why it stays.
+TEST_F(KeySetupScreen, ArrowsStopAtTheEndsMoveTheSpeedBothWaysAndDeleteSaysWhyAFirstKeyStays)
+{
+    const std::string file = folder.Path() + "/config/settings.conf";
+    snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+    settingsSaveable = true;
+    gameSpeed = FULL_SPEED;
+    OpenKeySetup();
+    const struct
+    {
+        const char* what;
+        std::vector<int> presses;
+        std::string leftKeys;    // walk left's keys after the presses
+        int speed;
+        const char* line;
+    } steps[] = {
+        {"right twice stays on the second key", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RETURN, SDLK_x}, "left or x", 100,
+         "x is walk left now."},
+        {"left three times stays on the first", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_DELETE}, "left or x", 100,
+         "walk left keeps left: an action keeps one key at least."},
+        {"up to the timer, right to the speed, left: slower", {SDLK_UP, SDLK_RIGHT, SDLK_LEFT}, "left or x", 90,
+         "The game plays at 90% now: runs are assisted."},
+        {"right: faster", {SDLK_RIGHT}, "left or x", 100, "The game plays at full speed now."},
+        {"right at full speed", {SDLK_RIGHT}, "left or x", 100, "Full speed is the fastest."},
+        {"left five times: the slowest", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}, "left or x", 50,
+         "The game plays at 50% now: runs are assisted."},
+        {"Enter on the slowest: full speed", {SDLK_RETURN}, "left or x", 100, "The game plays at full speed now."},
+        {"Enter lowers it", {SDLK_RETURN}, "left or x", 90, "The game plays at 90% now: runs are assisted."},
+        {"left from the slowest: the timer", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_RETURN},
+         "left or x", 50, "The timer shows in play now."},
+    };
+    for (const auto& step : steps) {
+        for (int key : step.presses)
+            Press(key);
+        EXPECT_EQ(Keys(SDLK_LEFT), step.leftKeys) << step.what;
+        EXPECT_EQ(gameSpeed, step.speed) << step.what;
+        EXPECT_EQ(std::string(KeySetupMessage()), step.line) << step.what;
+    }
+    for (int i = 0; i < KEY_SETUP_HELP_LINES; i++)
+        EXPECT_LE(zve_TextWidth(KEY_SETUP_HELP[i], 1), 608) << KEY_SETUP_HELP[i];
+    gameSpeed = FULL_SPEED;
+    timerShown = false;
+}
+
+struct EscapeStep
+{
+    const char* what;
+    int pushed;          // a key pressed and let go of before the frame; 0 for none
+    bool escapeHeld;
+    const char* line;    // the screen's line after the frame
+};
+
+// While the screen waits for a key, Escape, pressed briefly or held, gives up
+// the wait and ends nothing, in that frame or the next; let go of, a new
+// press of Escape ends the game with status 1.
+TEST_F(KeySetupScreen, EscapeGivesUpTheWaitForAKeyAndQuitsOnlyAfterwards)
+{
+    const std::string file = folder.Path() + "/config/settings.conf";
+    snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+    settingsSaveable = true;
+    FakeClock clock;
+    const EscapeStep steps[] = {
+        {"Enter: a key is awaited", SDLK_RETURN, false, "Press the new key (Escape: no new key)."},
+        {"Escape pressed briefly", SDLK_ESCAPE, false, "No new key."},
+        {"the frame after", 0, false, "No new key."},
+        {"Enter again", SDLK_RETURN, false, "Press the new key (Escape: no new key)."},
+        {"Escape held", SDLK_ESCAPE, true, "No new key."},
+        {"still held", 0, true, "No new key."},
+        {"let go of", 0, false, "No new key."},
+    };
+    OpenKeySetup();
+    for (const EscapeStep& step : steps) {
+        if (step.pushed != 0)
+            Push(step.pushed);
+        if (step.escapeHeld)
+            HoldKey(SDLK_ESCAPE);
+        else
+            ReleaseKey(SDLK_ESCAPE);
+        MainLoop();
+        EXPECT_EQ(mode, MODE_KEYS) << step.what;
+        EXPECT_EQ(std::string(KeySetupMessage()), step.line) << step.what;
+    }
+    EXPECT_EQ(Keys(SDLK_LEFT), "left") << "no key given";
+    EXPECT_EXIT(
+        {
+            Push(SDLK_ESCAPE);
+            MainLoop();
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 // The set-up with the pad alone: pushed down on the title it opens; the stick

@@ -1,7 +1,11 @@
 // The frame loop: pacing, Escape, the music's start and restart, and the title, intro and pause handlers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "fake_clock.h"
 #include "fixtures.h"
@@ -9,6 +13,7 @@
 #include "globals.h"
 #include "game/rules.h"
 #include "keys.h"
+#include "engine/keys.h"
 #include "levels/levels.h"
 #include "levelstart.h"
 
@@ -243,6 +248,228 @@ TEST_F(FrameLoop, APressBeforePlayDoesNotPauseAndAPressBetweenFramesDoes)
     ASSERT_EQ(SDL_PushEvent(&press), 0);
     MainLoop();
     EXPECT_EQ(mode, MODE_LEVEL) << "and another one resumes";
+}
+
+// A key pressed and let go of between two frames' reads: SDL's key state
+// never shows it down, only its key-down event does.
+void PushKeyDown(int key)
+{
+    SDL_Event press = {};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = (SDLKey)key;
+    ASSERT_EQ(SDL_PushEvent(&press), 0);
+}
+
+struct TapCase
+{
+    const char* what;
+    int key;
+    void (*meets)();     // the state the press meets, after FallingLevel
+    int modeAfter;       // after the frame that sees it, and still after the next
+    bool musicAfter;
+    int moved;           // pixels scrolled in the frame that sees it (none in the next)
+    bool jumpingAfter;
+};
+
+void Nothing() {}
+void Jumping()
+{
+    jumping = true;
+    falling = false;
+    jumpingHeight = 16;
+}
+void Standing()
+{
+    falling = false;
+}
+
+// A press shorter than a frame acts: once for the keys that act on a press
+// (p, m), on the frame after it for the keys that act while held (the arrows,
+// jump, the end of a jump), and not again on the frame after that.
+TEST_F(FrameLoop, APressBetweenTwoFramesCountsOnceForEveryKindOfKey)
+{
+    const TapCase cases[] = {
+        {"no press", 0, Nothing, MODE_LEVEL, true, 0, false},
+        {"walk right", SDLK_RIGHT, Nothing, MODE_LEVEL, true, 9, false},
+        {"walk left", SDLK_LEFT, Nothing, MODE_LEVEL, true, -9, false},
+        {"jump", SDLK_UP, Standing, MODE_LEVEL, true, 0, true},
+        {"end a jump", SDLK_DOWN, Jumping, MODE_LEVEL, true, 0, false},
+        {"rise on without it", 0, Jumping, MODE_LEVEL, true, 0, true},
+        {"pause", SDLK_p, Nothing, MODE_PAUSE, true, 0, false},
+        {"music off", SDLK_m, Nothing, MODE_LEVEL, false, 0, false},
+    };
+    for (const TapCase& c : cases) {
+        ResetGame();
+        ReleaseAllKeys();
+        FallingLevel();
+        location = 1000;
+        playMusic = true;
+        musicTicks = 1;
+        FakeClock clock;
+        bool pushed = false;
+        // Pressed and let go of while the frame before sleeps out its time.
+        clock.OnDelay([&] {
+            if (!pushed && c.key != 0)
+                PushKeyDown(c.key);
+            pushed = true;
+        });
+        MainLoop();
+        clock.OnDelay(nullptr);
+        c.meets();
+        MainLoop();
+        EXPECT_EQ(mode, c.modeAfter) << c.what;
+        EXPECT_EQ(playMusic, c.musicAfter) << c.what;
+        EXPECT_EQ(location - 1000, c.moved) << c.what;
+        EXPECT_EQ(jumping, c.jumpingAfter) << c.what;
+        int before = location;
+        if (c.meets == Jumping)
+            Jumping();
+        MainLoop();
+        EXPECT_EQ(mode, c.modeAfter) << c.what << ": the frame after";
+        EXPECT_EQ(location, before) << c.what << ": the frame after";
+        if (c.meets == Jumping) {
+            EXPECT_TRUE(jumping) << c.what << ": the frame after, the press is not read again";
+        }
+    }
+}
+
+// Escape tapped between two frames ends the game as Escape held does.
+TEST_F(FrameLoop, EscapePressedBetweenTwoFramesEndsTheGame)
+{
+    EXPECT_EXIT(
+        {
+            FakeClock clock;
+            FallingLevel();
+            PushKeyDown(SDLK_ESCAPE);
+            MainLoop();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+struct CardCase
+{
+    const char* what;
+    int level;
+    bool held;      // Escape held; else pressed and let go of while the card waits
+};
+
+// A level card keeps its frame for half a second or more: Escape ends the
+// game from there too, with status 1, held or pressed briefly.
+TEST_F(FrameLoop, EscapeDuringALevelCardEndsTheGame)
+{
+    const CardCase cases[] = {
+        {"level one, held", 1, true},
+        {"level one, pressed briefly", 1, false},
+        {"level three, pressed briefly", 3, false},
+    };
+    for (const CardCase& c : cases) {
+        EXPECT_EXIT(
+            {
+                ScratchFolder folder;   // no pictures: the build reports them and goes on
+                FakeClock clock;
+                clock.OnDelay([&] {
+                    if (clock.Delays().size() != 100)
+                        return;
+                    if (c.held)
+                        HoldKey(SDLK_ESCAPE);
+                    else
+                        PushKeyDown(SDLK_ESCAPE);
+                });
+                level = c.level;
+                LoadLevel(c.level);
+                fprintf(stderr, "the card waited on\n");
+                exit(3);
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.what;
+    }
+}
+
+// The screen's pixels, by colour, whatever its format.
+std::vector<Uint32> ScreenColours()
+{
+    std::vector<Uint32> colours;
+    for (int y = 0; y < zve_screen->h; y++)
+        for (int x = 0; x < zve_screen->w; x++) {
+            Uint8 r, g, b;
+            ScreenPixel(x, y, r, g, b);
+            colours.push_back((Uint32)r << 16 | g << 8 | b);
+        }
+    return colours;
+}
+
+// A picture of play: every pixel its own colour, so that any pixel moved or changed shows.
+void PaintPlay()
+{
+    SDL_LockSurface(zve_screen);
+    for (int y = 0; y < zve_screen->h; y++)
+        for (int x = 0; x < zve_screen->w; x++) {
+            Uint32 pixel = SDL_MapRGB(zve_screen->format, x & 0xff, y & 0xff, (x >> 8) * 16 + (y >> 8));
+            Uint8* p = (Uint8*)zve_screen->pixels + y * zve_screen->pitch + x * zve_screen->format->BytesPerPixel;
+            memcpy(p, &pixel, zve_screen->format->BytesPerPixel);
+        }
+    SDL_UnlockSurface(zve_screen);
+}
+
+struct PauseWordsCase
+{
+    const char* what;
+    int pauseKey;          // the pause input's first key
+    const char* goOn;
+};
+
+// The pause shows "paused" and the key that goes on over the play's picture,
+// in the middle of the screen and nowhere else; once shown, the screen holds
+// the play's picture again, pixel for pixel.
+TEST_F(FrameLoop, ThePauseShowsItsWordsOverThePlayAndLeavesThePlayUnchanged)
+{
+    const PauseWordsCase cases[] = {
+        {"the default key", SDLK_p, "p to go on"},
+        {"pause given to space", SDLK_SPACE, "space to go on"},
+    };
+    for (const PauseWordsCase& c : cases) {
+        zve_inputKeys[zve_InputOf(KEY_PAUSE)][0] = c.pauseKey;
+        char goOn[80];
+        PauseText(goOn, sizeof goOn);
+        EXPECT_STREQ(goOn, c.goOn) << c.what;
+        PaintPlay();
+        const std::vector<Uint32> play = ScreenColours();
+        DrawPauseWords();
+        const std::vector<Uint32> shown = ScreenColours();
+        int changedInside = 0, changedOutside = 0, gold = 0;
+        for (size_t i = 0; i < play.size(); i++) {
+            int x = (int)i % zve_screen->w, y = (int)i / zve_screen->w;
+            bool inside = x >= 140 && x < 500 && y >= 180 && y < 276;
+            if (shown[i] != play[i])
+                (inside ? changedInside : changedOutside)++;
+            if (shown[i] == 0xf8c440u)
+                gold++;
+        }
+        EXPECT_GT(changedInside, 0) << c.what;
+        EXPECT_EQ(changedOutside, 0) << c.what;
+        EXPECT_GT(gold, 0) << c.what << ": the words in the font's gold";
+        PutBackUnderPauseWords();
+        EXPECT_TRUE(ScreenColours() == play) << c.what << ": the play's pixels put back";
+    }
+    zve_DefaultKeys();
+}
+
+// Frames in the pause, by p or by the focus lost, leave the screen as play
+// left it: the words go to the display only, never into the screen that a
+// demo's watch or a golden frame compares.
+TEST_F(FrameLoop, FramesInThePauseKeepThePlaysPicture)
+{
+    FakeClock clock;
+    FallingLevel();
+    mode = MODE_PAUSE;
+    PaintPlay();
+    const std::vector<Uint32> play = ScreenColours();
+    for (int frame = 0; frame < 3; frame++) {
+        MainLoop();
+        ASSERT_EQ(mode, MODE_PAUSE);
+        EXPECT_TRUE(ScreenColours() == play) << "frame " << frame;
+    }
 }
 
 struct FocusCase

@@ -128,6 +128,7 @@ void RecordTwoGames(TwoGames& s)
     mode = MODE_TITLE;
     level = 1;
     int game = 0, botFor = 0;
+    bool enterHeld = false;   // held in the frame before
     std::unique_ptr<ScriptedPlayer> bot;
     for (int f = 0; f < 20000; f++) {
         ReleaseAllKeys();
@@ -140,7 +141,10 @@ void RecordTwoGames(TwoGames& s)
                     s.firstGame[i] = levelFrames[i];
                 s.firstAssisted = RunAssisted();
             }
-            HoldKey(SDLK_RETURN);
+            // The title starts on a new press: Enter let go of for a frame
+            // after the end screen, as a player's finger leaves the key.
+            if (mode != MODE_TITLE || !enterHeld)
+                HoldKey(SDLK_RETURN);
         } else if (mode == MODE_LEVEL && game == 1) {
             if (botFor != level) {
                 bot.reset(new ScriptedPlayer());
@@ -152,6 +156,7 @@ void RecordTwoGames(TwoGames& s)
                 break;
             HoldKeys(HOLD_RIGHT);
         }
+        enterHeld = SDL_GetKeyState(NULL)[SDLK_RETURN] != 0;
         MainLoop();
         if (modeBefore == MODE_TITLE && mode != MODE_TITLE)
             game++;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/keys.h"
 #include "game/zarvell2.h"
 #include "globals.h"
 #include "levels/levels.h"
@@ -97,6 +98,8 @@ void ResetGame()
     levelEnd = 0;
     startTime = 0;
     pauseKeyDown = false;
+    enterKeyDown = false;
+    zve_ForgetKeyPresses();
     playMusic = false;
     musicTicks = 0;
     nestedFrames = 0;
