@@ -226,8 +226,11 @@ int SaveBest(const char* folder, Bests& b, int assisted, int kind, long frames, 
         snprintf(reason, sizeof reason, "%s", why);
         snprintf(why, sizeof why, "the run's demo %s: %s", runDemo, reason);
     }
-    ok = ok && KeepWhole(runDemo, demo, why, sizeof why);
-    ok = ok && size >= 0 && WriteWhole(path, -1, 0, text, size, why, sizeof why);
+    bool demoKept = ok && KeepWhole(runDemo, demo, why, sizeof why);
+    ok = demoKept && size >= 0 && WriteWhole(path, -1, 0, text, size, why, sizeof why);
+    // The file still names the old figure: the new demo is named by nothing.
+    if (demoKept && !ok)
+        unlink(demo);
     if (!ok) {
         UnlockFile(lock);
         fprintf(stderr, "zarvell2: bests %s: the new best of %s is not kept: %s\n", path, bestNames[assisted][kind],
