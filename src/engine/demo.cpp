@@ -506,7 +506,13 @@ struct Snapshot
     WholeFile file;
     Uint8 tail[ZVE_DEMO_MAX_RECORD];
     int tailBytes = 0;
+    int settling = 0;   // steps left before the flush, once every byte is written
+    int steps = 0;      // steps taken so far
 };
+
+// Steps between the last piece and the flush: the system writes the pieces
+// to the disk meanwhile, so the flush itself has little left to wait for.
+const int SNAPSHOT_SETTLING = 5;
 Snapshot snapshot;
 
 void EndSnapshot(bool abandon)
@@ -537,6 +543,8 @@ bool zve_DemoSnapshotStart(const char* path)
         end.values = 0;
     snapshot.tailBytes = zve_EncodeDemoEnd(end, snapshot.tail);
     snapshot.left = bytesWritten;
+    snapshot.steps = 0;
+    snapshot.settling = 0;
     char why[300];
     if (!BeginWhole(path, snapshot.file, why, sizeof why)) {
         EndSnapshot(false);
@@ -551,6 +559,7 @@ int zve_DemoSnapshotStep(long most)
     if (!snapshot.busy)
         return ZVE_SNAPSHOT_NONE;
     char why[300];
+    snapshot.steps++;
     long count = snapshot.left < most ? snapshot.left : most;
     if (count > 0 && !CopyInto(snapshot.file, snapshot.in, count, why, sizeof why)) {
         EndSnapshot(true);
@@ -559,11 +568,18 @@ int zve_DemoSnapshotStep(long most)
     snapshot.left -= count;
     if (snapshot.left > 0)
         return ZVE_SNAPSHOT_BUSY;
-    bool ok = WriteAll(snapshot.file.fd, snapshot.tail, snapshot.tailBytes, why, sizeof why);
-    if (!ok) {
-        EndSnapshot(true);
-        return ZVE_SNAPSHOT_FAILED;
+    if (snapshot.tailBytes > 0) {
+        if (!WriteAll(snapshot.file.fd, snapshot.tail, snapshot.tailBytes, why, sizeof why)) {
+            EndSnapshot(true);
+            return ZVE_SNAPSHOT_FAILED;
+        }
+        snapshot.tailBytes = 0;
+        // A demo written in one step is small, and flushed at once.
+        snapshot.settling = snapshot.steps > 1 ? SNAPSHOT_SETTLING : 0;
     }
+    // Asked to finish now (LONG_MAX): no settling.
+    if (snapshot.settling-- > 0 && most != LONG_MAX)
+        return ZVE_SNAPSHOT_BUSY;
     EndSnapshot(false);
     return FinishWhole(snapshot.file, why, sizeof why) ? ZVE_SNAPSHOT_DONE : ZVE_SNAPSHOT_FAILED;
 }

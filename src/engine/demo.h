@@ -158,8 +158,10 @@ bool zve_DemoSnapshot(const char* path);
 // however long the session: zve_DemoSnapshotStart takes the frames written
 // so far and the state now (false, nothing begun, as zve_DemoSnapshot), then
 // each zve_DemoSnapshotStep copies at most `most` more bytes into it and
-// says where it stands; at the last piece the file is flushed and takes its
-// name. A new start abandons a snapshot under way.
+// says where it stands. After the last piece, a few steps later (while the
+// system writes the pieces to the disk), the file is flushed and takes its
+// name; a demo written in one step is flushed at once, and so is one asked
+// to finish (`most` LONG_MAX). A new start abandons a snapshot under way.
 enum { ZVE_SNAPSHOT_NONE, ZVE_SNAPSHOT_BUSY, ZVE_SNAPSHOT_DONE, ZVE_SNAPSHOT_FAILED };
 bool zve_DemoSnapshotStart(const char* path);
 int zve_DemoSnapshotStep(long most);

@@ -233,7 +233,7 @@ TEST_F(SessionFolders, ALateBestsDemoIsWrittenAPieceAFrame)
         frames++;
     }
     EXPECT_GE(frames, 3);
-    EXPECT_LE(frames, 6);
+    EXPECT_LE(frames, 12);
     Bests b;
     ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), b), BESTS_READ);
     EXPECT_EQ(b.frames[BESTS_PLAIN][0], 100);
