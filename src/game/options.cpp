@@ -253,7 +253,12 @@ int ReadCommandLine(int argc, char** argv)
             // glibc leaves optopt 0 for an unknown long option, the option's
             // value for one given an argument, and the letter for an unknown short one.
             const char* given = argv[optind - 1];
-            if (optopt == 0)
+            // Checking a level pack is a program of its own; one who looks
+            // for it here is told its name.
+            if (optopt == 0 && strncmp(given, "--check", 7) == 0 && (given[7] == '\0' || given[7] == '='))
+                fprintf(stderr, "zarvell2: unknown option '%s' (to check a level pack, run zarvell2-check PACK)\n",
+                        given);
+            else if (optopt == 0)
                 fprintf(stderr, "zarvell2: unknown option '%s'\n", given);
             else if (optopt == OPTION_SCALE || optopt == OPTION_SPEED)
                 fprintf(stderr, "zarvell2: option '%s' needs a number\n", given);

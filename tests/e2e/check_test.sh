@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zarvell2-check on the example pack (status 0), on a pack with a gap no jump crosses (status 1, the level
-# and the place named), and on the game's own levels (the verdicts of docs/fairness.md).
+# and the place named), on a level over a tiny budget (status 1, "not proved"), with its line of progress on a
+# terminal only, and on the game's own levels (the verdicts of docs/fairness.md).
 # Usage: check_test.sh <zarvell2-check binary> [own]   (from the folder that holds data/ and examples/)
 set -u
 check=$1
@@ -79,5 +80,47 @@ expect "$tmp/gap.out" 'the way through is lost: no jump from the platform at x 0
 # The first level, which can be finished, is not named.
 grep -q '^Level 1 (meadow.level) was not' "$tmp/gap.out" && fail "the good level was named"
 
+# A level whose check runs out of its budget: said so, in those words, and not
+# as a level that cannot be finished; status 1 all the same. The budget is
+# made tiny for the test (ZARVELL2_CHECK_BUDGET).
+mkdir -p "$tmp/tiny"
+cp examples/first-steps/meadow.level examples/first-steps/plank.png "$tmp/tiny/"
+printf 'zarvell2-pack 1\nname Tiny\nauthor A test\nlevel meadow.level\n' >"$tmp/tiny/pack.txt"
+ZARVELL2_CHECK_BUDGET=2000 timeout -k 10 600 "$check" --seeds 2 "$tmp/tiny" >"$tmp/tiny.out" 2>"$tmp/tiny.err"
+status=$?
+[ "$status" -eq 1 ] || fail "the level over its budget: status $status, expected 1"
+expect "$tmp/tiny.out" 'search player, with c held: finished on 0 of 2 seeds'
+[ "$(grep -c "^ +seed [12]: not proved within the check's budget \\(it got to x [0-9]+\\)$" -E "$tmp/tiny.out")" -eq 4 ] ||
+  fail "not every seed said not proved within the budget:
+$(cat "$tmp/tiny.out")"
+expect "$tmp/tiny.out" "^Level 1 \(meadow\.level\) was not proved within the check's budget"
+expect "$tmp/tiny.out" "the way through: not followed to the end within the check's budget"
+expect "$tmp/tiny.out" "^ +[0-9]+ not played out within the check's budget$"
+grep -Eq 'was not finished|stopped at x|Every level was finished' "$tmp/tiny.out" && fail "a level over its budget was called unfinished or finished:
+$(cat "$tmp/tiny.out")"
+# Off a terminal, no line of progress.
+[ -s "$tmp/tiny.err" ] && fail "stderr off a terminal: $(head -c 300 "$tmp/tiny.err")"
+# A budget that is not a whole number in range is refused before anything is read.
+for wrong in 0 -5 abc 12x 99999999999999999999; do
+  ZARVELL2_CHECK_BUDGET=$wrong "$check" "$tmp/tiny" >"$tmp/wrong.out" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "ZARVELL2_CHECK_BUDGET=$wrong: status $status, expected 2"
+  expect "$tmp/wrong.out" '^zarvell2-check: ZARVELL2_CHECK_BUDGET takes a whole number from 1 to [0-9]+$'
+done
+
+# On a terminal, a line of progress on stderr, written over in place and
+# cleared before the results: the results themselves (stdout, to a file) hold none.
+if command -v script >/dev/null; then
+  script -qec "timeout -k 10 600 '$check' --seeds 1 '$tmp/tiny' >'$tmp/tty.out'" "$tmp/tty.log" >/dev/null 2>&1
+  grep -q $'\r  searching level 1, seed 1, without c \.\.\.' "$tmp/tty.log" || fail "no line of progress on a terminal:
+$(tr '\r' '|' <"$tmp/tty.log" | head -c 600)"
+  grep -q 'human model on level 1, trial 1 of 20 \.\.\.' "$tmp/tty.log" || fail "no progress of the human model"
+  # What the screen shows at the end: the last progress line blanked out.
+  last=$(grep -av '^Script \(started\|done\) on' "$tmp/tty.log" | tr '\r' '\n' | tail -n 1 | tr -d ' ')
+  [ -z "$last" ] || fail "the progress is left on the screen: '$last'"
+  grep -q 'searching\|human model on' "$tmp/tty.out" && fail "progress in the results"
+  expect "$tmp/tty.out" '^Every level was finished with c held on every seed tried\.$'
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "zarvell2-check: the example pack 0, the pack with a gap 1 at its level and place"
+echo "zarvell2-check: the example pack 0, the pack with a gap 1 at its level and place, a level over its budget 1"

@@ -18,6 +18,7 @@ cases=(
   "--windowed --help|0|^Usage: zarvell2||yes|no"
   "--fullscreen|2||^zarvell2: unknown option '--fullscreen'$|no|yes"
   "-x|2||^zarvell2: unknown option '-x'$|no|yes"
+  "--check examples/first-steps|2||^zarvell2: unknown option '--check' \(to check a level pack, run zarvell2-check PACK\)$|no|yes"
   "-wq|2||^zarvell2: unknown option '-q'$|no|yes"
   "--help=all|2||^zarvell2: option '--help' takes no argument$|no|yes"
   "level2|2||^zarvell2: unexpected argument 'level2'$|no|yes"

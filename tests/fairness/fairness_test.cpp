@@ -17,6 +17,8 @@
 #include "keyscript.h"
 #include "levelstart.h"
 #include "model.h"
+#include "play.h"
+#include "search.h"
 #include "windows.h"
 
 namespace {
@@ -111,6 +113,62 @@ TEST(TakeOffWindow, NarrowsAsTheGapWidens)
         EXPECT_LE(w.jumps[0].lastX, 600 + 9);
     }
     EXPECT_LT(previous, 10) << "the widest passable gap should leave a tight window";
+}
+
+// A budget of counted work stops each part of the check partway, where it
+// says so, and never before the work it was given: with one unit more than a
+// whole run takes, the run is the same as with none.
+TEST_F(Fairness, ABudgetOfWorkStopsEachPartPartwayAndNoSooner)
+{
+    const ModelPlayer me = {150, 32, 48};
+    ModelState world;
+    world.py = 400 - me.ph;
+    world.falling = false;
+    world.things.push_back({0, 400, 600, 80, true, 0, 0, false, 0});
+    world.things.push_back({800, 400, 2000, 80, true, 0, 0, false, 1});
+    long long before = modelWork;
+    LevelWindows whole = FollowWay(me, world, 2400);
+    const long long wayWork = modelWork - before;
+    ASSERT_TRUE(whole.reachesEnd) << whole.stuck;
+    LevelWindows enough = FollowWay(me, world, 2400, wayWork + 1);
+    EXPECT_TRUE(enough.reachesEnd) << enough.stuck;
+    EXPECT_FALSE(enough.outOfBudget);
+    EXPECT_EQ(enough.jumps.size(), whole.jumps.size());
+    LevelWindows cut = FollowWay(me, world, 2400, wayWork / 2);
+    EXPECT_FALSE(cut.reachesEnd);
+    EXPECT_TRUE(cut.outOfBudget);
+    EXPECT_EQ(cut.stuck.rfind("followed to x ", 0), 0u) << cut.stuck;
+
+    // The search on level one's start, with c held, for 120 frames.
+    BuildLevel(1, 1);
+    SearchResult full = Search(10, 120, HOLD_C);
+    ASSERT_FALSE(full.outOfBudget);
+    ASSERT_GT(full.work, 0);
+    BuildLevel(1, 1);
+    SearchResult same = Search(10, 120, HOLD_C, full.work + 1);
+    EXPECT_FALSE(same.outOfBudget);
+    EXPECT_EQ(same.simulated, full.simulated);
+    EXPECT_EQ(same.furthest, full.furthest);
+    BuildLevel(1, 1);
+    SearchResult half = Search(10, 120, HOLD_C, full.work / 2);
+    EXPECT_TRUE(half.outOfBudget);
+    EXPECT_FALSE(half.finished);
+    EXPECT_GE(half.work, full.work / 2);
+    EXPECT_LT(half.simulated, full.simulated);
+
+    // The human model stops alive, neither finished nor dead, and further on
+    // the more it is given.
+    HumanOptions person;
+    person.withC = true;
+    HumanTrial little = PlayHuman(1, 1, 0, person, 100000);
+    HumanTrial more = PlayHuman(1, 1, 0, person, 1000000);
+    for (const HumanTrial& t : {little, more}) {
+        EXPECT_TRUE(t.outOfBudget);
+        EXPECT_FALSE(t.finished);
+        EXPECT_EQ(t.death, "");
+    }
+    EXPECT_GT(little.frames, 0);
+    EXPECT_GT(more.frames, little.frames);
 }
 
 // The guard of the level design: every jump the way through needs can be

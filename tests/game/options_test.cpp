@@ -114,6 +114,45 @@ TEST(CommandLine, FilesAreKeptAbsoluteForTheLauncherAndAnEmptyNameIsRefused)
     ReadOnce({});
 }
 
+// The first line of what a refused command line prints: one who looks for
+// the pack checker in the game is told the checker's name, and only then.
+TEST(CommandLine, AnUnknownOptionIsNamedAndACheckIsSentToTheChecker)
+{
+    const std::string toChecker = " (to check a level pack, run zarvell2-check PACK)";
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"--check"}, "zarvell2: unknown option '--check'" + toChecker},
+        {{"--check", "examples/first-steps"}, "zarvell2: unknown option '--check'" + toChecker},
+        {{"--check=examples/first-steps"}, "zarvell2: unknown option '--check=examples/first-steps'" + toChecker},
+        {{"-w", "--check"}, "zarvell2: unknown option '--check'" + toChecker},
+        {{"--checks"}, "zarvell2: unknown option '--checks'"},
+        {{"--chec"}, "zarvell2: unknown option '--chec'"},
+        {{"--fullscreen"}, "zarvell2: unknown option '--fullscreen'"},
+        {{"-c"}, "zarvell2: unknown option '-c'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> copies = {"zarvell2"};
+        copies.insert(copies.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& a : copies)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int status = ReadCommandLine((int)copies.size(), argv.data());
+        std::string out = testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << c.args[0];
+        EXPECT_EQ(out, "") << c.args[0];
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine) << c.args.back();
+        EXPECT_NE(err.find("Usage: zarvell2"), std::string::npos) << "the usage follows, as for any unknown option";
+    }
+    windowed = false;
+}
+
 TEST(CommandLine, TheGameEntersTheDataFolderItIsGivenOrSaysWhyNot)
 {
     char cwd[4096];

@@ -425,7 +425,7 @@ int DrawShift(const HumanTiming& t, std::mt19937& random)
     }
 }
 
-HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o)
+HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o, long long budget)
 {
     HumanTrial result;
     BuildLevel(number, seed);
@@ -451,7 +451,12 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
     int lastPlatform = -1;
     int furthest = 0, furthestAt = 0;  // a player who gets no further for STALL frames has given up
 
+    const long long workBefore = modelWork;
     for (int f = 0; f < limit; f++) {
+        if (budget > 0 && modelWork - workBefore >= budget) {
+            result.outOfBudget = true;
+            break;
+        }
         seen.push_back(See(o.withC));
         if (f % block == 0) {
             // Decide the block that starts a reach from now, from the game as
@@ -513,7 +518,7 @@ HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& o
                 lastPlatform = under;
         }
     }
-    if (!result.finished && result.death.empty()) {
+    if (!result.finished && result.death.empty() && !result.outOfBudget) {
         result.death = "stuck: out of time";
         result.deathX = location + player.GetX();
     }

@@ -52,13 +52,15 @@ struct HumanTrial
     // frames its hands may land them on (on its picture of play, the later
     // keys on time); the frames the last change before the end worked on.
     int presses = 0, exactPresses = 0, lastWindow = 0;
+    bool outOfBudget = false;  // stopped on its way, alive, its budget of work spent
 };
 
 // Plays level `number` as built after srand(seed), once, with the motor jitter
 // drawn from a stream of its own for (level, seed, trial). Stops at the first
 // death, at the end, after three times the frames a straight walk takes, or
-// after ten seconds of play without getting any further.
-// Needs StartEngine first.
-HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& options);
+// after ten seconds of play without getting any further; with a `budget`
+// above 0, also once its planning has done that much of the model's work
+// (modelWork; outOfBudget: neither finished nor dead). Needs StartEngine first.
+HumanTrial PlayHuman(int number, unsigned seed, int trial, const HumanOptions& options, long long budget = 0);
 
 #endif

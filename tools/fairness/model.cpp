@@ -18,6 +18,7 @@ bool Touch(const Thing& a, const Thing& b)
 // land when falling.
 void MeetPlatforms(Thing& s, const std::vector<Thing>& things)
 {
+    modelWork += (long long)things.size();
     for (const Thing& q : things) {
         // Every test below needs the two boxes to meet across x: most
         // platforms are far off, and this is the hot loop of every search.
@@ -37,8 +38,11 @@ void MeetPlatforms(Thing& s, const std::vector<Thing>& things)
 
 }  // namespace
 
+long long modelWork = 0;  // declared in model.h, counted here and in Step
+
 StepOutcome Step(const ModelPlayer& p, ModelState& s, unsigned keys, int* hit)
 {
+    modelWork += 1 + (long long)s.things.size();
     int walk = PlayerKeysStep(keys, s.jumping, s.falling, s.jumpingHeight, s.py);
 
     bool canLeft = true, canRight = true;

@@ -42,6 +42,11 @@ enum StepOutcome { STEP_ALIVE, STEP_FELL, STEP_HIT };
 // model knows. `hit` gets the thing that killed on STEP_HIT.
 StepOutcome Step(const ModelPlayer& p, ModelState& s, unsigned keys, int* hit = nullptr);
 
+// The models' work so far in this program: every Step adds one, one more for
+// each thing it knows, and as many again for each sheller that meets them. A caller bounds a model's work by this count,
+// so that it stops at the same place on any machine.
+extern long long modelWork;
+
 // The player, and what of the table lies in the screen's active range
 // (platforms, and shellers that still walk), as the game stands now. With
 // `everything`, every platform of the level instead, and no shellers.

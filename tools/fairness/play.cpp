@@ -17,6 +17,7 @@ bool searching = false;
 bool died = false;
 int killer = -1;
 std::vector<int> rowOf, platformOf;
+long long frameWork = 0;
 
 namespace {
 
@@ -72,6 +73,13 @@ bool Frame(unsigned keys)
     // replay restarts the level as the game does.
     WatchDeaths(!searching, NoteDeath);
     Level();
+    // What the frame cost, in the proportions measured on levels from a bare
+    // floor to a table full of shellers in sight.
+    long long work = 150 + numObjects;
+    for (int i = 0; i < numObjects; i++)
+        if (IsActive(object[i].GetX()))
+            work += object[i].GetStatus() == STATUS_ENEMY ? 8 + numObjects / 4 : 8;
+    frameWork += work;
     return !died;
 }
 

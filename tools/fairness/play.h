@@ -14,6 +14,12 @@ extern bool died;               // the frame being played ended in a death
 extern int killer;              // entry of the sheller that killed, or -1 for a fall
 extern std::vector<int> rowOf;       // per table entry: the layout row that placed it (from 1)
 extern std::vector<int> platformOf;  // per table entry: the entry of that row's platform
+// The work of the frames played so far in this program, counted, not timed:
+// for each frame a share for the frame itself, one for each entry of the
+// table, more for each entry in play, and more again for each sheller in play
+// (it meets every entry of the table). A caller bounds its frames by this
+// count, so that it stops at the same place on any machine.
+extern long long frameWork;
 
 // Starts SDL headless with a clock that never sleeps and draws onto one pixel.
 void StartEngine();

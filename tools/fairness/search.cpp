@@ -56,7 +56,7 @@ const int DEATHS_BEHIND = 400;  // deaths this far behind the furthest place are
 
 }  // namespace
 
-SearchResult Search(int width, int frameLimit, unsigned always)
+SearchResult Search(int width, int frameLimit, unsigned always, long long budget)
 {
     SearchResult result;
     std::vector<Move> tree;
@@ -65,8 +65,16 @@ SearchResult Search(int width, int frameLimit, unsigned always)
     beam[0].move = -1;
     beam[0].deadShellers = 0;
     searching = true;
+    const long long workBefore = frameWork;
 
     for (int frames = 0; frames < frameLimit && !beam.empty(); frames += MACRO) {
+        // A step plays at most width * 8 * MACRO frames, so the budget is
+        // overrun by at most their work.
+        result.work = frameWork - workBefore;
+        if (budget > 0 && result.work >= budget) {
+            result.outOfBudget = true;
+            break;
+        }
         children.clear();
         for (const Node& node : beam) {
             for (unsigned keys : ACTIONS) {
@@ -97,6 +105,7 @@ SearchResult Search(int width, int frameLimit, unsigned always)
                 if (done) {
                     searching = false;
                     result.finished = true;
+                    result.work = frameWork - workBefore;
                     result.keys = Unroll(tree, (int)tree.size() - 1);
                     return result;
                 }
@@ -130,6 +139,7 @@ SearchResult Search(int width, int frameLimit, unsigned always)
         }
     }
     searching = false;
+    result.work = frameWork - workBefore;
     int front = result.furthest - DEATHS_BEHIND;
     result.deaths.erase(std::remove_if(result.deaths.begin(), result.deaths.end(),
                                        [front](const Death& d) { return d.location < front; }),

@@ -22,15 +22,20 @@ struct SearchResult
     bool finished = false;
     std::vector<unsigned> keys;  // one entry per frame
     long long simulated = 0;     // frames of level play run by the search
+    long long work = 0;          // their work (frameWork)
     int furthest = 0;            // furthest location a living state reached
     std::vector<Death> deaths;   // those not far behind `furthest`
+    bool outOfBudget = false;    // it stopped with frames left to try, its budget spent
 };
 
 // Beam search from the level as built. Every step expands each kept state by
 // every macro-action, drops those that die, merges those that leave the
 // player in the same place and motion (keeping the one that has killed the
 // most shellers), and keeps the `width` furthest along. `always` is held in
-// every frame too (HOLD_C: the search with the shellers harmless).
-SearchResult Search(int width, int frameLimit, unsigned always = 0);
+// every frame too (HOLD_C: the search with the shellers harmless). With a
+// `budget` above 0 it stops, marked outOfBudget, once its frames have done
+// that much work (frameWork): a count, not a time, so that where it stops is
+// the same on any machine.
+SearchResult Search(int width, int frameLimit, unsigned always = 0, long long budget = 0);
 
 #endif

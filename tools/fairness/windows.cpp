@@ -67,17 +67,18 @@ Tried TryFrame(const ModelPlayer& p, const ModelState& s, int end)
 
 }  // namespace
 
-LevelWindows FindWindows(int number)
+LevelWindows FindWindows(int number, long long budget)
 {
     BuildLevel(number, 1);
-    LevelWindows out = FollowWay(SeePlayer(), SeeGame(true), levelEnd);
+    LevelWindows out = FollowWay(SeePlayer(), SeeGame(true), levelEnd, budget);
     out.level = number;
     return out;
 }
 
-LevelWindows FollowWay(const ModelPlayer& p, ModelState s, int end)
+LevelWindows FollowWay(const ModelPlayer& p, ModelState s, int end, long long budget)
 {
     LevelWindows out;
+    const long long workBefore = modelWork;
     std::vector<int> worldX;
     for (const Thing& t : s.things)
         worldX.push_back(t.x + s.location);
@@ -94,6 +95,13 @@ LevelWindows FollowWay(const ModelPlayer& p, ModelState s, int end)
         int walkedTo = DIED;
         ModelState walkOn;
         while (true) {
+            if (budget > 0 && modelWork - workBefore >= budget) {
+                snprintf(text, sizeof text, "followed to x %d, then its budget of work was spent",
+                         s.location + p.px);
+                out.stuck = text;
+                out.outOfBudget = true;
+                return out;
+            }
             states.push_back(s);
             tried.push_back(TryFrame(p, s, end));
             ModelState n = s;

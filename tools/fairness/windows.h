@@ -23,6 +23,7 @@ struct LevelWindows
     std::vector<TakeOff> jumps;
     bool reachesEnd = false;  // the way was followed to the end of the level
     std::string stuck;        // where and why it was not
+    bool outOfBudget = false; // it was not for want of the work it was allowed (see FollowWay)
 };
 
 // The frames a jump must be timed within to count as open: fewer is a tight spot.
@@ -34,11 +35,13 @@ const int FAIR_WINDOW = 3;
 // down). The next platform is the nearest one ahead that a jump reaches; a
 // platform reached by walking off the edge needs no jump. Needs StartEngine
 // (it builds the level, with seed 1, to read the pictures' sizes).
-LevelWindows FindWindows(int number);
+LevelWindows FindWindows(int number, long long budget = 0);
 
 // The same on a world of the caller's: the player at the start of its way,
-// the platforms (in table order), and the location that ends the level.
-LevelWindows FollowWay(const ModelPlayer& player, ModelState start, int end);
+// the platforms (in table order), and the location that ends the level. With
+// a `budget` above 0 it gives up, outOfBudget, once it has done that much of
+// the model's work (modelWork) with the end not reached.
+LevelWindows FollowWay(const ModelPlayer& player, ModelState start, int end, long long budget = 0);
 
 // The smallest window of a level, walls counting as unlimited; -1 if none.
 int SmallestWindow(const LevelWindows& w);

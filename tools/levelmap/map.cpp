@@ -181,11 +181,11 @@ bool WritePng(const std::vector<png_byte>& rgb, int width, int height, const cha
 
 }  // namespace
 
-bool DrawLevelMap(int number, const char* path, std::string& summary)
+bool DrawLevelMap(int number, const char* path, std::string& summary, long long budget)
 {
     // The windows are found on the level as built with seed 1, and that
     // build, with its shellers, is the one drawn.
-    LevelWindows windows = FindWindows(number);
+    LevelWindows windows = FindWindows(number, budget);
     std::vector<int> platformY;
     for (const TakeOff& j : windows.jumps)
         platformY.push_back(object[j.fromEntry].GetY());

@@ -9,6 +9,7 @@
 // where the level ends in yellow, and each jump's take-off stretch in green,
 // orange, red or blue (see docs/fairness.md). Needs StartEngine. `summary`
 // gets one line: the size, the jumps and the smallest window; or what failed.
-bool DrawLevelMap(int number, const char* path, std::string& summary);
+// `budget` bounds the search for the windows, as FindWindows's does.
+bool DrawLevelMap(int number, const char* path, std::string& summary, long long budget = 0);
 
 #endif

@@ -1,6 +1,6 @@
 // Saving the state of level play and putting it back, so that a tool can play the same frames again or try another way.
-#ifndef SUPPORT_SNAPSHOT_H
-#define SUPPORT_SNAPSHOT_H
+#ifndef DRIVE_SNAPSHOT_H
+#define DRIVE_SNAPSHOT_H
 
 #include <vector>
 
