@@ -51,13 +51,36 @@ void Trimmed(const char* from, const char* to, char* out, size_t room)
 
 }  // namespace
 
+const char* TrailingComment(const char* line)
+{
+    const char* equals = strchr(line, '=');
+    if (equals == NULL)
+        return NULL;
+    const char* valueStart = equals + 1;
+    while (Blank(*valueStart))
+        valueStart++;
+    for (const char* at = valueStart + 1; *at != '\0'; at++) {
+        if (*at != '#' || !Blank(at[-1]))
+            continue;
+        const char* blanks = at;
+        while (blanks > valueStart && Blank(blanks[-1]))
+            blanks--;
+        // "up or #": the '#' is the second key's name.
+        if (blanks - valueStart >= 3 && memcmp(blanks - 3, " or", 3) == 0)
+            continue;
+        return blanks;
+    }
+    return NULL;
+}
+
 bool SplitSettingLine(const char* line, char* name, char* value)
 {
     const char* equals = strchr(line, '=');
     if (equals == NULL)
         return false;
+    const char* comment = TrailingComment(line);
     Trimmed(line, equals, name, SETTINGS_MAX_LINE + 1);
-    Trimmed(equals + 1, line + strlen(line), value, SETTINGS_MAX_LINE + 1);
+    Trimmed(equals + 1, comment != NULL ? comment : line + strlen(line), value, SETTINGS_MAX_LINE + 1);
     return true;
 }
 
