@@ -133,7 +133,11 @@ bool ReadKeys(const char* value, int input, const Settings& s, const Reading& r,
         Trimmed(from, to, keyName, sizeof keyName);
         int key = zve_KeyByName(keyName);
         if (key == 0) {
-            snprintf(why, room, "'%s' is not a key's name", keyName);
+            const char* like = zve_KeyNameLike(keyName);
+            if (like != NULL)
+                snprintf(why, room, "'%s' is not a key's name (did you mean '%s'?)", keyName, like);
+            else
+                snprintf(why, room, "'%s' is not a key's name", keyName);
             return false;
         }
         if (key == SDLK_ESCAPE) {

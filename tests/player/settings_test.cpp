@@ -99,7 +99,13 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
          "zarvell2: settings FILE:1: 'jumpp' is not a setting this game knows; the line is left alone, and kept in "
          "the file\n"},
         {"an unknown key name", "jump = spacebar\nwalk_right = d\n", ChangedKeys({{"walk_right", "d"}}),
-         "zarvell2: settings FILE:1: 'spacebar' is not a key's name; the line is left out\n"},
+         "zarvell2: settings FILE:1: 'spacebar' is not a key's name (did you mean 'space'?); the line is left out\n"},
+        {"key names slightly wrong, and one like none",
+         "jump = uparrow\nwalk_left = Left\nwalk_right = d or rigth\npause = zzzz\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: 'uparrow' is not a key's name (did you mean 'up'?); the line is left out\n"
+         "zarvell2: settings FILE:2: 'Left' is not a key's name (did you mean 'left'?); the line is left out\n"
+         "zarvell2: settings FILE:3: 'rigth' is not a key's name (did you mean 'right'?); the line is left out\n"
+         "zarvell2: settings FILE:4: 'zzzz' is not a key's name; the line is left out\n"},
         {"a key given to two inputs", "walk_right = d\nwalk_left = d\n", ChangedKeys({{"walk_right", "d"}}),
          "zarvell2: settings FILE:2: 'd' is already the key of walk_right; the line is left out\n"},
         {"the default key of an input the file leaves out", "pause = up\n", DEFAULT_KEYS,
@@ -144,7 +150,7 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
          "zarvell2: settings FILE:3: '#' is already the key of jump; the line is left out\n"},
         {"a '#' with no blank before it is the value's",
          "jump = up#arrow\nwalk_right = d #ok\nspeed = 90#slow\n", ChangedKeys({{"walk_right", "d"}}),
-         "zarvell2: settings FILE:1: 'up#arrow' is not a key's name; the line is left out\n"
+         "zarvell2: settings FILE:1: 'up#arrow' is not a key's name (did you mean 'up'?); the line is left out\n"
          "zarvell2: settings FILE:3: speed takes a whole number from 50 to 100 (percent), not '90#slow'; the line is "
          "left out\n"},
         {"a CR inside a line", "jump = sp\race\n", DEFAULT_KEYS,
