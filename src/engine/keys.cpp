@@ -121,3 +121,97 @@ int zve_KeyByName(const char* name)
     }
     return 0;
 }
+
+namespace {
+
+// A name made comparable: small letters, without blanks, '_' or '-'; false when too long.
+bool Squeezed(const char* name, char* out, size_t room)
+{
+    size_t n = 0;
+    for (; *name != '\0'; name++) {
+        char c = *name;
+        if (c == ' ' || c == '_' || c == '-' || c == '\t')
+            continue;
+        if (n + 1 >= room)
+            return false;
+        out[n++] = c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+    }
+    out[n] = '\0';
+    return true;
+}
+
+// The edits (a character put in, left out, changed, or two swapped) from a to
+// b, or more than `most` when there are more.
+int Slips(const char* a, const char* b, int most)
+{
+    const int ROOM = 40;
+    int la = (int)strlen(a), lb = (int)strlen(b);
+    if (la >= ROOM || lb >= ROOM || la - lb > most || lb - la > most)
+        return most + 1;
+    static int d[ROOM][ROOM];
+    for (int i = 0; i <= la; i++)
+        d[i][0] = i;
+    for (int j = 0; j <= lb; j++)
+        d[0][j] = j;
+    for (int i = 1; i <= la; i++)
+        for (int j = 1; j <= lb; j++) {
+            int best = d[i - 1][j - 1] + (a[i - 1] != b[j - 1]);
+            if (d[i - 1][j] + 1 < best)
+                best = d[i - 1][j] + 1;
+            if (d[i][j - 1] + 1 < best)
+                best = d[i][j - 1] + 1;
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && d[i - 2][j - 2] + 1 < best)
+                best = d[i - 2][j - 2] + 1;
+            d[i][j] = best;
+        }
+    return d[la][lb];
+}
+
+}  // namespace
+
+const char* zve_KeyNameLike(const char* name)
+{
+    char given[40], known[40];
+    if (name == NULL || !Squeezed(name, given, sizeof given) || given[0] == '\0')
+        return NULL;
+    // "lshift", "rctrl": the left and right keys by their first letter.
+    char sided[48] = "";
+    if ((given[0] == 'l' || given[0] == 'r') && given[1] != '\0')
+        snprintf(sided, sizeof sided, "%s%s", given[0] == 'l' ? "left" : "right", given + 1);
+    int givenLength = (int)strlen(given);
+    // Slips allowed: one in a short name, two in a longer one.
+    int most = givenLength <= 2 ? 0 : givenLength <= 5 ? 1 : 2;
+    const char* bySlips = NULL;
+    int fewest = most + 1;
+    const char* startsWith = NULL;   // the longest known name the given one starts with
+    size_t startsLength = 0;
+    const char* startOf = NULL;      // the shortest known name that starts with the given one
+    size_t startOfLength = 0;
+    for (int key = 1; key < SDLK_LAST; key++) {
+        const char* candidate = zve_KeyName(key);
+        // ("-" and "_" squeeze to nothing: they are never offered for another name.)
+        if (candidate == NULL || key == SDLK_ESCAPE || !Squeezed(candidate, known, sizeof known) || known[0] == '\0')
+            continue;
+        if (strcmp(given, known) == 0 || (sided[0] != '\0' && strcmp(sided, known) == 0))
+            return candidate;
+        int slips = Slips(given, known, most);
+        if (slips < fewest) {
+            fewest = slips;
+            bySlips = candidate;
+        }
+        size_t length = strlen(known);
+        if (length >= 2 && length < (size_t)givenLength && strncmp(given, known, length) == 0 &&
+            length > startsLength) {
+            startsWith = candidate;
+            startsLength = length;
+        }
+        if (givenLength >= 2 && length > (size_t)givenLength && strncmp(given, known, givenLength) == 0 &&
+            (startOf == NULL || length < startOfLength)) {
+            startOf = candidate;
+            startOfLength = length;
+        }
+    }
+    if (bySlips != NULL)
+        return bySlips;
+    return startsWith != NULL ? startsWith : startOf;
+}

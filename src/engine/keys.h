@@ -37,6 +37,13 @@ int zve_InputHolding(int key);
 const char* zve_KeyName(int key);
 // The code of the key with that name, or 0 for none.
 int zve_KeyByName(const char* name);
+// For a name that is no key's: the name of a key it is likely meant for, or
+// null when none is close. The same name but for capitals, blanks, '_' or
+// '-' ("Page_Up": "page up"; "lshift": "left shift"), then one a slip or two
+// away ("spcae": "space"), then the longest name it starts with ("uparrow":
+// "up") or the shortest one that starts with it ("back": "backspace").
+// Escape is never offered: no input can be given it.
+const char* zve_KeyNameLike(const char* name);
 
 // Taking any key, for the key set-up (src/engine/zvengine.cpp): the next key
 // pressed (an SDL key code) since the last call, oldest first, of the last 32;

@@ -52,6 +52,40 @@ void zve_PrepareEnvironment()
     setenv("SDL_VIDEO_X11_WMCLASS", "zarvell2", 0);
 }
 
+// True when `fd` is one of the machine's own text consoles (/dev/tty1 ...), not a terminal window or ssh's.
+static bool OnTextConsole(int fd)
+{
+    const char* name = isatty(fd) ? ttyname(fd) : NULL;
+    if (name == NULL)
+        return false;
+    if (strcmp(name, "/dev/console") == 0)
+        return true;
+    if (strncmp(name, "/dev/tty", 8) != 0 || name[8] == '\0')
+        return false;
+    for (const char* c = name + 8; *c != '\0'; c++)
+        if (*c < '0' || *c > '9')
+            return false;
+    return true;
+}
+
+void zve_RefuseWithoutDisplay()
+{
+#ifndef __EMSCRIPTEN__
+    const char* const named[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    for (const char* name : named) {
+        const char* value = getenv(name);
+        if (value != NULL && value[0] != '\0')
+            return;
+    }
+    for (int fd = 0; fd <= 2; fd++)
+        if (OnTextConsole(fd))
+            return;
+    fputs(ZVE_NO_DISPLAY, stderr);
+    exit(1);
+#endif
+    // The page always has its canvas.
+}
+
 void zve_ReleaseFreeMemory()
 {
     // glibc keeps what is freed in its heap for reuse. The game frees big

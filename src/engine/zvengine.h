@@ -33,6 +33,19 @@ extern const char* zve_iconFile;        // the picture zve_Init gives the window
 // events). A setting the player has made in the environment wins.
 void zve_PrepareEnvironment();
 
+// The message of a start with plainly no display to show the game on.
+#define ZVE_NO_DISPLAY                                                                              \
+    "zarvell2: no display to show the game on: DISPLAY and WAYLAND_DISPLAY are not set (start it " \
+    "from a desktop, or over ssh with ssh -X; SDL_VIDEODRIVER names a video driver to use)\n"
+
+// Ends the program with status 1 and ZVE_NO_DISPLAY alone on stderr when
+// there is plainly no display: neither DISPLAY nor WAYLAND_DISPLAY names
+// one, SDL_VIDEODRIVER asks for no driver, and the game was not started on
+// one of the machine's own text consoles, where SDL may draw without a
+// display server. Called before SDL starts anything, so that the reason is
+// the first line, not one after the audio libraries' own complaints.
+void zve_RefuseWithoutDisplay();
+
 // Files the game removes however it ends: `count` paths (at most
 // ZVE_LEFTOVERS, each shorter than 4096 bytes; others are ignored), copied,
 // in place of any given before. They are removed when exit's handlers run

@@ -326,16 +326,68 @@ void DrawScreen()
 
 }  // namespace
 
+namespace {
+
+// The names a key may have in the settings file, wrapped to the terminal's
+// usual width: the characters on a line of their own (a comma is one of
+// them), then the families of keys as ranges, then the other names.
+void PrintKeyNames(FILE* out)
+{
+    fprintf(out, "Names a key may have in the settings file (jump = space or up):\n");
+    struct Range { int first, last; const char* what; };
+    const Range RANGES[] = {
+        {SDLK_a, SDLK_z, ""}, {SDLK_0, SDLK_9, ""}, {SDLK_F1, SDLK_F15, ""},
+        {SDLK_KP0, SDLK_KP9, " (the keypad)"}, {SDLK_WORLD_0, SDLK_WORLD_95, " (keys of other alphabets)"},
+    };
+    auto inRange = [&](int key) {
+        for (const Range& r : RANGES)
+            if (key >= r.first && key <= r.last)
+                return true;
+        return false;
+    };
+    fprintf(out, " ");
+    for (int key = 1; key < SDLK_LAST; key++) {
+        const char* name = zve_KeyName(key);
+        if (name != NULL && !inRange(key) && strlen(name) == 1)
+            fprintf(out, " %s", name);
+    }
+    int column = 0;
+    auto put = [&](const char* item) {
+        int width = (int)strlen(item) + 2;
+        if (column == 0 || column + width > 76) {
+            fprintf(out, "%s\n  %s", column > 0 ? "," : "", item);
+            column = 2 + (int)strlen(item);
+        } else {
+            fprintf(out, ", %s", item);
+            column += width;
+        }
+    };
+    for (const Range& r : RANGES) {
+        char item[80];
+        snprintf(item, sizeof item, "%s to %s%s", NameOf(r.first), NameOf(r.last), r.what);
+        put(item);
+    }
+    for (int key = 1; key < SDLK_LAST; key++) {
+        const char* name = zve_KeyName(key);
+        if (name != NULL && !inRange(key) && strlen(name) > 1 && key != SDLK_ESCAPE)
+            put(name);
+    }
+    fprintf(out, "\n  (return is the Enter key, enter the keypad's; escape always quits, and\n"
+                 "  is given to no action)\n");
+}
+
+}  // namespace
+
 void PrintKeys(FILE* out)
 {
     if (settingsPath[0] == '\0')
-        fprintf(out, "Keys in effect: the defaults (no settings file: neither HOME nor XDG_CONFIG_HOME is set)\n");
+        fprintf(out, "Settings in effect: the defaults (no settings file: neither HOME nor XDG_CONFIG_HOME is set)\n");
     else if (SettingsReadResult() == SETTINGS_READ)
-        fprintf(out, "Keys in effect, from %s:\n", settingsPath);
+        fprintf(out, "Settings in effect, from %s:\n", settingsPath);
     else if (SettingsReadResult() == SETTINGS_MISSING)
-        fprintf(out, "Keys in effect: the defaults (there is no %s yet)\n", settingsPath);
+        fprintf(out, "Settings in effect: the defaults (there is no %s yet)\n", settingsPath);
     else
-        fprintf(out, "Keys in effect: the defaults (%s was left aside)\n", settingsPath);
+        fprintf(out, "Settings in effect: the defaults (%s was left aside)\n", settingsPath);
     for (int r = 0; r < ROW_INPUTS; r++) {
         char keys[2 * (SETTINGS_MAX_LINE + 1)];
         KeysText(settings, ROW_INPUT[r], keys, sizeof keys);
@@ -348,6 +400,17 @@ void PrintKeys(FILE* out)
     fprintf(out, "  %-18s button %d%s\n", "pad: start", start,
             settings.padStart == SETTINGS_UNSET ? " (the pad's own)" : "");
     fprintf(out, "  %-18s escape (always)\n", "quit");
+    // What the command line chose this run stands over the file, and says so.
+    const char* byCommandLine = " (from the command line)";
+    fprintf(out, "  %-18s %s%s\n", "display", windowed ? "window" : "full screen", windowChosen ? byCommandLine : "");
+    if (zve_windowScale > 0)
+        fprintf(out, "  %-18s %d: %dx%d%s\n", "window size", zve_windowScale, 640 * zve_windowScale,
+                480 * zve_windowScale, scaleChosen ? byCommandLine : "");
+    else
+        fprintf(out, "  %-18s 0: the largest whole multiple of 640x480 that fits\n", "window size");
+    fprintf(out, "  %-18s %d %%%s\n", "speed", gameSpeed, speedOption != 0 ? byCommandLine : "");
+    fprintf(out, "  %-18s %s\n", "timer", timerShown ? "on" : "off");
+    PrintKeyNames(out);
 }
 
 bool KeySetupAsked()

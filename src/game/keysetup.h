@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-// --keys: the keys in effect, one input a line, and the file they came from.
+// --keys: every setting in effect, one a line (the keys, the pad's buttons,
+// the display, the window's size, the speed, the timer), the file they came
+// from, and the names a key may have in that file.
 void PrintKeys(FILE* out);
 
 // True when the title should open the key set-up: F1 pressed, or the pad

@@ -40,6 +40,8 @@ int main(int argc, char** argv)
         return 2;
     StartBests();
     zve_PrepareEnvironment();
+    // Before the audio libraries, which have their own words for a machine without a desktop.
+    zve_RefuseWithoutDisplay();
     OpenAudio();
     zve_iconFile = "data/art/icon.png";
     zve_Init(640, 480, 24, windowed ? 1 : 0, "Zarvell 2");

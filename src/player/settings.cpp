@@ -51,13 +51,36 @@ void Trimmed(const char* from, const char* to, char* out, size_t room)
 
 }  // namespace
 
+const char* TrailingComment(const char* line)
+{
+    const char* equals = strchr(line, '=');
+    if (equals == NULL)
+        return NULL;
+    const char* valueStart = equals + 1;
+    while (Blank(*valueStart))
+        valueStart++;
+    for (const char* at = valueStart + 1; *at != '\0'; at++) {
+        if (*at != '#' || !Blank(at[-1]))
+            continue;
+        const char* blanks = at;
+        while (blanks > valueStart && Blank(blanks[-1]))
+            blanks--;
+        // "up or #": the '#' is the second key's name.
+        if (blanks - valueStart >= 3 && memcmp(blanks - 3, " or", 3) == 0)
+            continue;
+        return blanks;
+    }
+    return NULL;
+}
+
 bool SplitSettingLine(const char* line, char* name, char* value)
 {
     const char* equals = strchr(line, '=');
     if (equals == NULL)
         return false;
+    const char* comment = TrailingComment(line);
     Trimmed(line, equals, name, SETTINGS_MAX_LINE + 1);
-    Trimmed(equals + 1, line + strlen(line), value, SETTINGS_MAX_LINE + 1);
+    Trimmed(equals + 1, comment != NULL ? comment : line + strlen(line), value, SETTINGS_MAX_LINE + 1);
     return true;
 }
 
@@ -110,7 +133,11 @@ bool ReadKeys(const char* value, int input, const Settings& s, const Reading& r,
         Trimmed(from, to, keyName, sizeof keyName);
         int key = zve_KeyByName(keyName);
         if (key == 0) {
-            snprintf(why, room, "'%s' is not a key's name", keyName);
+            const char* like = zve_KeyNameLike(keyName);
+            if (like != NULL)
+                snprintf(why, room, "'%s' is not a key's name (did you mean '%s'?)", keyName, like);
+            else
+                snprintf(why, room, "'%s' is not a key's name", keyName);
             return false;
         }
         if (key == SDLK_ESCAPE) {

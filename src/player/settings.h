@@ -8,7 +8,8 @@
 
 #include "engine/keys.h"
 
-// The file is plain "name = value" lines; '#' starts a comment line. The
+// The file is plain "name = value" lines; '#' starts a comment line, and a
+// comment after a value, after a blank ("speed = 100   # full speed"). The
 // inputs take one or two keys by SDL's names ("jump = space or up"), the
 // pad's buttons their numbers, "display" full screen or window, "scale" the
 // window's size in whole multiples of 640x480 (0: as many as fit), "speed"
@@ -65,7 +66,8 @@ int ReadSettingsFile(const char* path, Settings& s);
 // among them given their values now (the first of each; later repeats left
 // out), then the settings not yet in the file; at most SETTINGS_MAX_LINES
 // lines, the last of the other kept lines left out to make room for the
-// settings. A kept line never starts with a byte-order mark: the reader
+// settings. A setting's line given a new value keeps the comment after its
+// old one. A kept line never starts with a byte-order mark: the reader
 // leaves such a line out. Returns the length written,
 // or -1 when `room` is too small. Written without a terminating zero.
 long FormatSettings(const Settings& s, char* out, long room);
@@ -76,7 +78,8 @@ long FormatSettings(const Settings& s, char* out, long room);
 // while the game runs, and another game may save into it too: under the
 // file's lock ("PATH.lock"), the file as it is on disk now is gone through
 // line by line, and only the lines of the changed settings are rewritten
-// (their first line each, later repeats left out); every other line, the
+// (their first line each, later repeats left out; the comment after the
+// old value stays, shortened if the new line would be too long to read back); every other line, the
 // comments of any length included, stays byte for byte. A changed setting
 // the file lacks goes at its end, or before the lines a read would not
 // reach (past SETTINGS_MAX_LINES). A missing file is written new, with every

@@ -22,8 +22,15 @@ const int SETTINGS_ALL_NAMES = ZVE_BINDABLE_INPUTS + SETTINGS_OTHER_NAMES;
 // others in the order above), or -1.
 int SettingIndex(const char* name);
 
+// Where the comment after a line's value starts ("speed = 100   # full
+// speed": the blanks before the '#'), or null for none. A comment is a '#'
+// after a blank that follows a value: "jump = #" and "jump = up or #" give
+// the key named "#", and "jump = # # hash" gives it with a comment.
+const char* TrailingComment(const char* line);
+
 // Splits a line at its first '=' into its name and value, blanks around
-// each taken off (both have room for SETTINGS_MAX_LINE + 1 bytes); false when it has no '='.
+// each and the comment after the value taken off (both have room for
+// SETTINGS_MAX_LINE + 1 bytes); false when it has no '='.
 bool SplitSettingLine(const char* line, char* name, char* value);
 
 #endif

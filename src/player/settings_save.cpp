@@ -72,6 +72,30 @@ static bool SettingLine(const Settings& s, int index, char* out, size_t room)
     }
 }
 
+// A changed setting's line in place of `old`, one of the file's: the comment
+// after the old value stays, as far as it fits in a line a read takes whole.
+static void SettingLineKeepingComment(const Settings& s, int index, const char* old, char* out, size_t room)
+{
+    SettingLine(s, index, out, room);
+    const char* comment = TrailingComment(old);
+    if (comment == NULL)
+        return;
+    size_t used = strlen(out);
+    size_t limit = room - 1 < (size_t)SETTINGS_MAX_LINE ? room - 1 : (size_t)SETTINGS_MAX_LINE;
+    size_t n = strlen(comment);
+    if (used + n > limit) {
+        n = limit > used ? limit - used : 0;
+        // Not in the middle of a character of UTF-8.
+        while (n > 0 && ((unsigned char)comment[n] & 0xc0) == 0x80)
+            n--;
+        // Cut down to blanks alone, it is no comment.
+        if (memchr(comment, '#', n) == NULL)
+            n = 0;
+    }
+    memcpy(out + used, comment, n);
+    out[used + n] = '\0';
+}
+
 static bool Append(char* out, long room, long& used, const char* text)
 {
     long n = (long)strlen(text);
@@ -125,7 +149,10 @@ long FormatSettings(const Settings& s, char* out, long room)
         if (written[index])
             continue;
         written[index] = true;
-        if (SettingLine(s, index, text, sizeof text) && !Append(out, room, used, text))
+        if (!SettingLine(s, index, text, sizeof text))
+            continue;
+        SettingLineKeepingComment(s, index, line, text, sizeof text);
+        if (!Append(out, room, used, text))
             return -1;
     }
     for (int index = 0; index < SETTINGS_ALL_NAMES; index++)
@@ -177,18 +204,27 @@ struct LineHead
     bool byteOrderMark;   // the file's first line began with one (not in `text`)
 };
 
-// The known setting a line of the file gives, or -1: a comment, an unknown name.
-int SettingOfLine(const LineHead& h)
+// The text of a line of the file short enough to be a setting, into `line`,
+// without the "\r" of a "\r\n" end; null when it cannot be one (too long, or
+// holding a zero byte).
+const char* LineOf(const LineHead& h, char line[SETTINGS_MAX_LINE + 2])
 {
-    char line[SETTINGS_MAX_LINE + 2];
     long n = h.length;
     memcpy(line, h.text, n);
     if (n > 0 && line[n - 1] == '\r')
         n--;   // a line ended "\r\n" is the same setting
     if (n > SETTINGS_MAX_LINE || memchr(line, '\0', n) != NULL)
-        return -1;
+        return NULL;
     line[n] = '\0';
-    return KnownSettingOf(line);
+    return line;
+}
+
+// The known setting a line of the file gives, or -1: a comment, an unknown name.
+int SettingOfLine(const LineHead& h)
+{
+    char line[SETTINGS_MAX_LINE + 2];
+    const char* text = LineOf(h, line);
+    return text != NULL ? KnownSettingOf(text) : -1;
 }
 
 // Goes through the lines of the file `fd` from its start. For each line short
@@ -357,10 +393,11 @@ bool SaveSettingsFile(const char* path, const Settings& now, const Settings* bef
                                // The game's value in the first line that gives
                                // it; later repeats, which a read would not use, go.
                                if (firstLine[index] == number) {
+                                   char old[SETTINGS_MAX_LINE + 2];
                                    char text[2 * (SETTINGS_MAX_LINE + 1) + 32];
                                    if (number == 1 && h.byteOrderMark)
                                        Put(out, "\xef\xbb\xbf", 3);
-                                   SettingLine(now, index, text, sizeof text);
+                                   SettingLineKeepingComment(now, index, LineOf(h, old), text, sizeof text);
                                    PutLine(out, text);
                                }
                                return true;

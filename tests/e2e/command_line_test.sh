@@ -28,7 +28,7 @@ cases=(
   "--fast|2||^zarvell2: --fast goes with --play$|no|yes"
   "--record a.demo --play b.demo|2||^zarvell2: --record and --play cannot go together$|no|yes"
   "--fast=yes --play a.demo|2||^zarvell2: option '--fast' takes no argument$|no|yes"
-  "--settings /nonexistent/s.conf --keys|0|^Keys in effect: the defaults \(there is no /nonexistent/s.conf yet\)$||no|no"
+  "--settings /nonexistent/s.conf --keys|0|^Settings in effect: the defaults \(there is no /nonexistent/s.conf yet\)$||no|no"
   "--settings|2||^zarvell2: option '--settings' needs a file name$|no|yes"
   "--keys=all|2||^zarvell2: option '--keys' takes no argument$|no|yes"
   "--play /nonexistent/a.demo|2||^zarvell2: demo /nonexistent/a.demo: it cannot be opened \(No such file or directory\)$|no|no"

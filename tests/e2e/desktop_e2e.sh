@@ -12,7 +12,7 @@
 #   kept     a window kept at twice the picture (from a large monitor) on a
 #            1366x768 laptop: opens at once the picture, all on the screen, and
 #            the settings file still says twice, after Alt+Enter both ways too.
-#   nodisplay  no display at all: the start-up message, status 1.
+#   nodisplay  no display at all: the reason alone, first, status 1; a driver asked for is SDL's to judge.
 # Usage: desktop_e2e.sh <case> <zarvell2 binary> <desktop_probe helper>, run
 # from the folder that holds data/.
 source "$(dirname "$0")/lib.sh"
@@ -371,15 +371,29 @@ kept)
   ;;
 
 nodisplay)
-  # No DISPLAY, no WAYLAND_DISPLAY, no video driver asked for.
+  # No DISPLAY, no WAYLAND_DISPLAY, no video driver asked for, as over ssh;
+  # the sound as the machine has it, whose libraries have their own words for
+  # a machine without a desktop. The reason is the first line of stderr, and
+  # the only one: nothing was started that could speak before it.
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    timeout -k 5 60 "$game" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" || status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR \
+    timeout -k 5 60 "$game" </dev/null >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" || status=$?
   [ "$status" -eq 1 ] || fail "with no display the game ended with status $status, expected 1"
-  grep -q "^SDL init failed. You're not in text mode are you?$" "$E2E_TMP/stderr" ||
-    grep -q '^Unable to make the SDL window' "$E2E_TMP/stderr" || fail "no start-up message"
-  grep -q '^SDL says: ' "$E2E_TMP/stderr" || fail "no \"SDL says:\" line"
-  echo "no display: status 1, $(grep '^SDL says: ' "$E2E_TMP/stderr")"
+  first=$(head -n1 "$E2E_TMP/stderr")
+  [[ $first == "zarvell2: no display to show the game on: DISPLAY and WAYLAND_DISPLAY are not set "* ]] ||
+    fail "the first line of stderr is not the reason: $first"
+  [ "$(wc -l <"$E2E_TMP/stderr")" -eq 1 ] || fail "more than the reason on stderr: $(cat "$E2E_TMP/stderr")"
+  [ ! -s "$E2E_TMP/stdout" ] || fail "something on stdout: $(cat "$E2E_TMP/stdout")"
+  # A video driver asked for by name is SDL's to judge: one that shows
+  # nothing is refused after SDL starts, with its start-up message and reason.
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none-such SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+    timeout -k 5 60 "$game" </dev/null >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr2" || status=$?
+  [ "$status" -eq 1 ] || fail "with a video driver that does not exist the game ended with status $status, expected 1"
+  grep -q "^SDL init failed. You're not in text mode are you?$" "$E2E_TMP/stderr2" ||
+    grep -q '^Unable to make the SDL window' "$E2E_TMP/stderr2" || fail "no start-up message: $(cat "$E2E_TMP/stderr2")"
+  grep -q '^SDL says: ' "$E2E_TMP/stderr2" || fail "no \"SDL says:\" line"
+  echo "no display: status 1, the reason alone: $first"
   ;;
 *)
   fail "no such case: $case"

@@ -110,4 +110,44 @@ TEST(KeyNames, EveryKeySdlNamesReadsBackToItsCode)
     EXPECT_EQ(zve_KeyByName("world 73"), SDLK_WORLD_73);
 }
 
+// A name that is no key's, as a player may write it, and the key name
+// offered in its place (empty: none is close enough to offer).
+TEST(KeyNames, ANameThatIsNoKeysIsOfferedTheClosestOne)
+{
+    const struct { const char* given; const char* offered; } cases[] = {
+        {"uparrow", "up"},            // a name it starts with
+        {"leftarrow", "left"},
+        {"spacebar", "space"},
+        {"Space Bar", "space"},       // capitals and blanks aside
+        {"SPACE", "space"},
+        {"Page_Up", "page up"},
+        {"pagedown", "page down"},
+        {"F5", "f5"},
+        {"lshift", "left shift"},     // left and right by their first letter
+        {"rctrl", "right ctrl"},
+        {"spcae", "space"},           // two letters swapped
+        {"rigth", "right"},
+        {"retrun", "return"},
+        {"backspce", "backspace"},    // a letter left out
+        {"tabb", "tab"},              // one too many
+        {"back", "backspace"},        // the start of a name
+        {"del", "delete"},
+        {"esc", ""},                  // escape is given to no input
+        {"escape", ""},
+        {"zzzz", ""},
+        {"ab", ""},                   // too short for a slip
+        {"", ""},
+        {"a very long name that is like no key at all, longer than any", ""},
+    };
+    for (const auto& c : cases) {
+        const char* offered = zve_KeyNameLike(c.given);
+        EXPECT_EQ(std::string(offered != nullptr ? offered : ""), c.offered) << c.given;
+        // What is offered is a key's name, and reads back as one.
+        if (offered != nullptr) {
+            EXPECT_NE(zve_KeyByName(offered), 0) << c.given;
+        }
+    }
+    EXPECT_EQ(zve_KeyNameLike(nullptr), nullptr);
+}
+
 }  // namespace

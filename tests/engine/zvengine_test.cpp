@@ -53,6 +53,45 @@ TEST(StartUpDeathTest, DisplayThatCannotBeMadeEndsWithMessageTwo)
                                                        ::testing::Not(::testing::HasSubstr("SDL says: \n"))));
 }
 
+// With nothing that names a display, the game ends before SDL starts, with
+// the reason alone; anything that names one, or a driver, lets it go on to
+// SDL, which judges it. Each case runs in a child, its input and output on
+// /dev/null (not a text console), stderr compared whole.
+TEST(StartUpDeathTest, NoDisplayNamedEndsAtOnceWithTheReasonAlone)
+{
+    const struct
+    {
+        const char* display;   // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER; null: unset
+        const char* wayland;
+        const char* driver;
+        bool refused;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, true}, {"", "", "", true},       {nullptr, "", nullptr, true},
+        {":99", nullptr, nullptr, false},  {nullptr, "wayland-0", nullptr, false},
+        {"", nullptr, "dummy", false},     {nullptr, nullptr, "x11", false},
+    };
+    const int WENT_ON = 7;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("DISPLAY ") + (c.display ? c.display : "unset") + ", WAYLAND_DISPLAY " +
+                     (c.wayland ? c.wayland : "unset") + ", SDL_VIDEODRIVER " + (c.driver ? c.driver : "unset"));
+        auto child = [&] {
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+            const char* const values[] = {c.display, c.wayland, c.driver};
+            for (int i = 0; i < 3; i++)
+                values[i] != nullptr ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+            zve_RefuseWithoutDisplay();
+            exit(WENT_ON);
+        };
+        if (c.refused)
+            EXPECT_EXIT(child(), ::testing::ExitedWithCode(1), ::testing::StrEq(ZVE_NO_DISPLAY));
+        else
+            EXPECT_EXIT(child(), ::testing::ExitedWithCode(WENT_ON), ::testing::StrEq(""));
+    }
+}
+
 // Exit code of the child below: 0 when descriptors 0 to 2 are all open on /dev/null.
 int StandardStreamsOnDevNull()
 {

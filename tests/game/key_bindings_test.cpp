@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "game/bestsplay.h"
 #include "game/keysetup.h"
 #include "game/replay.h"
+#include "game/settingsplay.h"
 #include "game/zarvell2.h"
 #include "level_fixture.h"
 #include "player/settings.h"
@@ -140,6 +144,120 @@ TEST_F(GivenKeys, ADemoRecordedWithGivenKeysReplaysWithTheDefaults)
 
 // The key set-up, driven by key presses: what each press makes of the keys,
 // the line the screen shows, and the file saved.
+// --keys: every setting in effect, the command line's over the file's, and
+// the names a key may have, each of them one that the file reads.
+TEST_F(GivenKeys, TheSettingsListShowsEverySettingInEffectAndEveryKeyName)
+{
+    const std::string file = folder.Path() + "/settings.conf";
+    const std::string full = "jump = space or up # two\nspeed = 70\ntimer = on\ndisplay = window\nscale = 2\npad_jump = 3\n";
+    struct Case
+    {
+        const char* what;
+        std::string text;                 // the file; empty: none
+        std::function<void()> commandLine;
+        std::vector<std::string> lines;   // lines the list must hold
+    };
+    const Case cases[] = {
+        {"the file's settings", full, [] {},
+         {"Settings in effect, from FILE:", "  jump               space or up", "  pad: jump          button 3",
+          "  pad: start         button 7 (the pad's own)", "  display            window",
+          "  window size        2: 1280x960", "  speed              70 %", "  timer              on"}},
+        {"--scale 3 --speed 90 over the file", full,
+         [] {
+             windowed = windowChosen = scaleChosen = true;
+             zve_windowScale = 3;
+             speedOption = gameSpeed = 90;
+         },
+         {"  display            window (from the command line)",
+          "  window size        3: 1920x1440 (from the command line)", "  speed              90 % (from the command line)",
+          "  timer              on"}},
+        {"no file", "", [] {},
+         {"Settings in effect: the defaults (there is no FILE yet)", "  jump               up",
+          "  pad: jump          button 0 (the pad's own)", "  display            full screen",
+          "  window size        0: the largest whole multiple of 640x480 that fits", "  speed              100 %",
+          "  timer              off"}},
+    };
+    std::string list;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(file.c_str());
+        if (!c.text.empty())
+            WriteText(file, c.text);
+        windowed = windowChosen = scaleChosen = timerShown = false;
+        zve_windowScale = 0;
+        speedOption = 0;
+        gameSpeed = FULL_SPEED;
+        settingsFile = file.c_str();
+        StartPlayerSettings();
+        c.commandLine();
+        char* text = NULL;
+        size_t size = 0;
+        FILE* out = open_memstream(&text, &size);
+        ASSERT_NE(out, nullptr);
+        PrintKeys(out);
+        fclose(out);
+        list.assign(text, size);
+        free(text);
+        for (size_t at; (at = list.find(file)) != std::string::npos;)
+            list.replace(at, file.size(), "FILE");
+        std::vector<std::string> lines;
+        std::istringstream in(list);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        for (const std::string& want : c.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << want << "\n" << list;
+    }
+    settingsFile = NULL;
+    windowed = windowChosen = scaleChosen = timerShown = false;
+    zve_windowScale = 0;
+    speedOption = 0;
+    gameSpeed = FULL_SPEED;
+    zve_SetPadButtons(SETTINGS_UNSET, SETTINGS_UNSET);
+
+    // The names: after their heading, a line of characters, then items
+    // separated by ", ": a name, or a range "FIRST to LAST" of key codes.
+    size_t at = list.find("Names a key may have in the settings file");
+    ASSERT_NE(at, std::string::npos) << list;
+    std::istringstream names(list.substr(list.find('\n', at) + 1));
+    std::string characters;
+    std::getline(names, characters);
+    std::vector<std::string> items;
+    std::vector<std::pair<int, int>> ranges;
+    for (std::string line; std::getline(names, line) && line.rfind("  (", 0) != 0;) {
+        ASSERT_LE(line.size(), 80u) << line;
+        line = line.substr(2);
+        if (!line.empty() && line.back() == ',')
+            line.pop_back();
+        for (size_t from = 0; from <= line.size();) {
+            size_t comma = line.find(", ", from);
+            std::string item = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            from = comma == std::string::npos ? line.size() + 1 : comma + 2;
+            size_t to = item.find(" to ");
+            if (to == std::string::npos) {
+                items.push_back(item);
+                EXPECT_NE(zve_KeyByName(item.c_str()), 0) << "'" << item << "'";
+                continue;
+            }
+            std::string last = item.substr(to + 4);
+            last = last.substr(0, last.find(" ("));
+            ranges.push_back({zve_KeyByName(item.substr(0, to).c_str()), zve_KeyByName(last.c_str())});
+            EXPECT_NE(ranges.back().first, 0) << item;
+            EXPECT_GT(ranges.back().second, ranges.back().first) << item;
+        }
+    }
+    // Every key but escape is there, and escape is not.
+    for (int key = 1; key < SDLK_LAST; key++) {
+        const char* name = zve_KeyName(key);
+        if (name == NULL)
+            continue;
+        bool listed = std::find(items.begin(), items.end(), name) != items.end() ||
+                      (strlen(name) == 1 && characters.find(std::string(" ") + name) != std::string::npos);
+        for (auto& [first, last] : ranges)
+            listed = listed || (key >= first && key <= last);
+        EXPECT_EQ(listed, key != SDLK_ESCAPE) << name;
+    }
+}
+
 class KeySetupScreen : public GivenKeys
 {
 protected:

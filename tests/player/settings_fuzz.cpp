@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     ReadSettingsText("saved", (const Uint8*)saved, (size_t)n, again);
     if (memcmp(first.key, again.key, sizeof first.key) != 0 || first.padJump != again.padJump ||
-        first.padStart != again.padStart || first.display != again.display || first.scale != again.scale)
+        first.padStart != again.padStart || first.display != again.display || first.scale != again.scale ||
+        first.speed != again.speed || first.timer != again.timer)
         abort();
     return 0;
 }

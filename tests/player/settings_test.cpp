@@ -99,7 +99,13 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
          "zarvell2: settings FILE:1: 'jumpp' is not a setting this game knows; the line is left alone, and kept in "
          "the file\n"},
         {"an unknown key name", "jump = spacebar\nwalk_right = d\n", ChangedKeys({{"walk_right", "d"}}),
-         "zarvell2: settings FILE:1: 'spacebar' is not a key's name; the line is left out\n"},
+         "zarvell2: settings FILE:1: 'spacebar' is not a key's name (did you mean 'space'?); the line is left out\n"},
+        {"key names slightly wrong, and one like none",
+         "jump = uparrow\nwalk_left = Left\nwalk_right = d or rigth\npause = zzzz\n", DEFAULT_KEYS,
+         "zarvell2: settings FILE:1: 'uparrow' is not a key's name (did you mean 'up'?); the line is left out\n"
+         "zarvell2: settings FILE:2: 'Left' is not a key's name (did you mean 'left'?); the line is left out\n"
+         "zarvell2: settings FILE:3: 'rigth' is not a key's name (did you mean 'right'?); the line is left out\n"
+         "zarvell2: settings FILE:4: 'zzzz' is not a key's name; the line is left out\n"},
         {"a key given to two inputs", "walk_right = d\nwalk_left = d\n", ChangedKeys({{"walk_right", "d"}}),
          "zarvell2: settings FILE:2: 'd' is already the key of walk_right; the line is left out\n"},
         {"the default key of an input the file leaves out", "pause = up\n", DEFAULT_KEYS,
@@ -136,6 +142,17 @@ TEST_F(SettingsFiles, EachKindOfLineGivesTheKeysAndTheLinesOnStderr)
         {"binary junk", std::string("jump = space\n\x00\xff\x01junk\nwalk_right = d\n", 36),
          ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}),
          "zarvell2: settings FILE:2: it is not text (byte 0x00 in column 1); the line is left out\n"},
+        {"comments after values", "jump = space   # the long bar\nwalk_right = d\t# as in WASD\nspeed = 90 # slow\n",
+         ChangedKeys({{"jump", "space"}, {"walk_right", "d"}}), ""},
+        {"the key named '#', alone, as a second key, with a comment",
+         "jump = #\nwalk_right = d or #  # two\nwalk_left = # # hash\n", ChangedKeys({{"jump", "#"}}),
+         "zarvell2: settings FILE:2: '#' is already the key of jump; the line is left out\n"
+         "zarvell2: settings FILE:3: '#' is already the key of jump; the line is left out\n"},
+        {"a '#' with no blank before it is the value's",
+         "jump = up#arrow\nwalk_right = d #ok\nspeed = 90#slow\n", ChangedKeys({{"walk_right", "d"}}),
+         "zarvell2: settings FILE:1: 'up#arrow' is not a key's name (did you mean 'up'?); the line is left out\n"
+         "zarvell2: settings FILE:3: speed takes a whole number from 50 to 100 (percent), not '90#slow'; the line is "
+         "left out\n"},
         {"a CR inside a line", "jump = sp\race\n", DEFAULT_KEYS,
          "zarvell2: settings FILE:1: it is not text (byte 0x0d in column 10); the line is left out\n"},
     };
@@ -172,6 +189,7 @@ TEST_F(SettingsFiles, TheSpeedAndTheTimerAreReadAndSavedBack)
 {
     const struct { const char* text; int speed, timer; } cases[] = {
         {"speed = 50\ntimer = on\n", 50, 1}, {"speed = 100\ntimer = off\n", 100, 0}, {"speed = 65\n", 65, SETTINGS_UNSET},
+        {"speed = 100   # full speed\ntimer = on\t# shown\n", 100, 1},
     };
     for (const auto& c : cases) {
         WriteText(path(), c.text);
@@ -274,6 +292,66 @@ TEST_F(SettingsFiles, ASaveRewritesTheChangedSettingsAndKeepsEveryOtherLine)
     EXPECT_NE(said.find(path() + ":4: "), std::string::npos) << said;
     EXPECT_EQ(KeysOf(again), KeysOf(settings));
     EXPECT_EQ(again.display, 0);
+}
+
+// A setting given a new value keeps the comment after its old one, both in
+// the file on disk and in the lines kept from the last read; a comment too
+// long for the new line is shortened to what a read takes whole, never in
+// the middle of a character.
+TEST_F(SettingsFiles, ARewrittenLineKeepsTheCommentAfterItsValue)
+{
+    std::string accents;
+    for (int i = 0; i < 94; i++)
+        accents += "\xc3\xa9";
+    std::string cut;
+    for (int i = 0; i < 82; i++)
+        cut += "\xc3\xa9";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        std::function<void(Settings& s)> change;
+        std::string after;
+    } cases[] = {
+        {"a number", "speed = 100   # full speed\n", [](Settings& s) { s.speed = 80; }, "speed = 80   # full speed\n"},
+        {"keys, the line ended CR LF", "jump = space\t# the bar\r\n", [](Settings& s) { s.key[2][0] = SDLK_w; },
+         "jump = w\t# the bar\n"},
+        {"the key named '#'", "jump = # # hash\n", [](Settings& s) { s.key[2][0] = SDLK_w; }, "jump = w # hash\n"},
+        {"'#' as a second key", "jump = up or #  # two\n",
+         [](Settings& s) {
+             s.key[2][0] = SDLK_SPACE;
+             s.key[2][1] = 0;
+         },
+         "jump = space  # two\n"},
+        {"a repeat after it", "timer = off # mine\ntimer = off # again\n", [](Settings& s) { s.timer = 1; },
+         "timer = on # mine\n"},
+        {"a comment that no longer fits", "jump = x # " + accents + "\n",
+         [](Settings& s) {
+             s.key[2][0] = SDLK_LSHIFT;
+             s.key[2][1] = SDLK_RSHIFT;
+         },
+         "jump = left shift or right shift # " + cut + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(path(), c.file);
+        int result;
+        Read(path(), result);
+        c.change(settings);
+        Settings changed = settings;
+        // The lines kept from the read, as a save writes them when the file has gone meanwhile.
+        static char formatted[SETTINGS_MAX_LINES * (SETTINGS_MAX_LINE + 1) + 8192];
+        long n = FormatSettings(changed, formatted, sizeof formatted);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(std::string(formatted, n).substr(0, c.after.size()), c.after);
+        // The file on disk.
+        ASSERT_TRUE(SaveSettingsFile(path().c_str(), changed, &asRead));
+        EXPECT_EQ(ReadFile(path()), c.after);
+        EXPECT_EQ(Read(path(), result), "");
+        EXPECT_EQ(KeysOf(settings), KeysOf(changed));
+        EXPECT_EQ(settings.speed, changed.speed);
+        EXPECT_EQ(settings.timer, changed.timer);
+    }
 }
 
 // What stands at the path, and what happens to the file while the game
