@@ -24,7 +24,7 @@ mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
 
 sources=(
-  src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
+  src/engine/zvengine.cpp src/desktop/display.cpp src/desktop/windowwatch.cpp src/desktop/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
   src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
   src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp src/websdl/web_kept.cpp
   src/sound/playsound.cpp

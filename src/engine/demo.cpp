@@ -298,6 +298,11 @@ void BeginInputs(Uint32 (*ticks)(void), void (*delay)(Uint32))
     liveDelay = zve_Delay;
     zve_GetTicks = ticks;
     zve_Delay = delay;
+    // The engine's inputs pass through the demo from now on; it hands back
+    // what the keyboard says whenever no demo is on.
+    zve_readKey = zve_DemoKey;
+    zve_readPress = zve_DemoPress;
+    zve_readFocus = zve_DemoFocusLost;
 }
 
 }  // namespace

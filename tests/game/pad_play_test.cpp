@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/demo.h"
-#include "engine/pad.h"
+#include "desktop/pad.h"
 #include "fake_pad.h"
 #include "golden.h"
 #include "keyscript.h"
