@@ -5,14 +5,14 @@
 //   engine/zvengine.h    zve_screen, the display; zve_GetTicks and zve_Delay, the clock
 //   engine/zve_object.h  src and dest, the rectangles of the last blit
 //   engine/tools.h       zve_Rand, the generator behind RandomNumber
-//   engine/demo.h        zve_demoMode, a demo recorded or played; zve_demoState and zve_demoEnded, the game's part
+//   demo/demo.h        zve_demoMode, a demo recorded or played; zve_demoState and zve_demoEnded, the game's part
 //   sound/playsound.h    sounds, the two sound slots; soundAlloc
 #ifndef ZARVELL2_GLOBALS_H
 #define ZARVELL2_GLOBALS_H
 
 #include <SDL.h>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "engine/tools.h"
 #include "engine/zve_object.h"
 #include "engine/zvengine.h"

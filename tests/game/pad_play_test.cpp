@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "desktop/pad.h"
 #include "fake_pad.h"
 #include "golden.h"

@@ -1,5 +1,5 @@
 // Demo files in the game: the engine's inputs kept into a demo while recording, and taken from one while playing.
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
