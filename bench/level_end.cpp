@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "engine/zvengine.h"
 #include "fake_clock.h"
 #include "game/bestsplay.h"

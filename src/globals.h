@@ -1,18 +1,20 @@
 // The one list of the game's state: every global of the game flow, with the module that defines it.
 //
-// The engine and the sound module declare their own globals in their own
-// headers, included here so that this one include gives the whole state:
+// The engine, the desktop, the demos and the sound module declare their own
+// globals in their own headers, included here so that this one include gives
+// the whole state:
 //   engine/zvengine.h    zve_screen, the display; zve_GetTicks and zve_Delay, the clock
+//   desktop/display.h    zve_windowScale, the window's size (through engine/zvengine.h)
 //   engine/zve_object.h  src and dest, the rectangles of the last blit
 //   engine/tools.h       zve_Rand, the generator behind RandomNumber
-//   engine/demo.h        zve_demoMode, a demo recorded or played; zve_demoState and zve_demoEnded, the game's part
+//   demo/demo.h          zve_demoMode, a demo recorded or played; zve_demoState and zve_demoEnded, the game's part
 //   sound/playsound.h    sounds, the two sound slots; soundAlloc
 #ifndef ZARVELL2_GLOBALS_H
 #define ZARVELL2_GLOBALS_H
 
 #include <SDL.h>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "engine/tools.h"
 #include "engine/zve_object.h"
 #include "engine/zvengine.h"

@@ -24,8 +24,9 @@ mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
 
 sources=(
-  src/engine/zvengine.cpp src/engine/display.cpp src/engine/windowwatch.cpp src/engine/pad.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp
-  src/engine/demo.cpp src/engine/demofile.cpp src/engine/keys.cpp src/engine/text.cpp
+  src/engine/zvengine.cpp src/engine/zve_object.cpp src/engine/picture.cpp src/engine/tools.cpp src/engine/keys.cpp src/engine/text.cpp
+  src/desktop/display.cpp src/desktop/windowwatch.cpp src/desktop/pad.cpp
+  src/demo/demo.cpp src/demo/demofile.cpp src/demo/play.cpp src/demo/record.cpp
   src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp src/websdl/web_kept.cpp
   src/sound/playsound.cpp
   src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/settingsplay.cpp src/game/main.cpp

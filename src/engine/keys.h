@@ -2,7 +2,13 @@
 #ifndef ZVE_KEYS_H
 #define ZVE_KEYS_H
 
-#include "engine/demo.h"
+#include <SDL.h>
+
+// The game's inputs, by their default keys, in the order a demo keeps them
+// (Escape last). Demos and the keys given to the inputs index them alike.
+const int ZVE_DEMO_KEYS = 9;
+inline const int zve_demoKeys[ZVE_DEMO_KEYS] = {SDLK_RIGHT, SDLK_LEFT, SDLK_UP,     SDLK_DOWN,  SDLK_p,
+                                                SDLK_m,     SDLK_c,    SDLK_RETURN, SDLK_ESCAPE};
 
 // The game reads an input by its default key: CheckKey(SDLK_UP) is "jump",
 // whatever keys the player has given it. The inputs are those a demo knows

@@ -13,16 +13,20 @@
 #include <csignal>
 #include <cstring>
 
-#include "engine/demo.h"
-#include "engine/display.h"
+#include "desktop/display.h"
+#include "desktop/pad.h"
+#include "desktop/windowwatch.h"
 #include "engine/keys.h"
-#include "engine/pad.h"
+#include "engine/picture.h"
 #include "engine/tools.h"
-#include "engine/windowwatch.h"
 
 SDL_Surface* zve_screen = NULL;
 Uint32 (*zve_GetTicks)(void) = SDL_GetTicks;
 void (*zve_Delay)(Uint32 ms) = SDL_Delay;
+const char* zve_iconFile = NULL;
+bool (*zve_readKey)(int key, bool live) = NULL;
+bool (*zve_readPress)(int key, bool live) = NULL;
+bool (*zve_readFocus)(bool live) = NULL;
 
 // A launcher may start the game with standard input, output or error closed.
 // The next file opened would then take that descriptor: the X connection, say,
@@ -309,7 +313,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     RemoveLeftoversOnSignals();
 
     SDL_WM_SetCaption(caption, NULL);
-    zve_SetIcon();
+    zve_SetIcon(zve_iconFile != NULL ? zve_ReadPicture(zve_iconFile) : NULL);
     atexit(SDL_Quit);
 
     Uint32 flags = SDL_DOUBLEBUF;
@@ -320,6 +324,7 @@ void zve_Init(int width, int height, int bpp, int windowed, const char* caption)
     // resize with a new mode, so the runtime scales its picture instead.
     if (zve_RuntimeScales())
         flags |= SDL_RESIZABLE;
+    zve_beforeWatchEnds = zve_RemoveLeftovers;
     zve_screen = zve_SetVideoModeWatched(width, height, bpp, flags);
 
     if (zve_screen == NULL) {
@@ -338,7 +343,7 @@ static void FollowDisplay()
     if (switchAsked) {
         switchAsked = false;
         bool wasFull = zve_FullScreen();
-        zve_ToggleFullScreen();
+        zve_ToggleFullScreen(zve_screen);
         if (zve_FullScreen() != wasFull && zve_displayChanged != NULL)
             zve_displayChanged();
     }
@@ -383,7 +388,7 @@ static bool KeyHeld(int key)
 bool CheckKey(int key)
 {
     bool held = KeyHeld(key);
-    return zve_demoMode == ZVE_DEMO_OFF ? held : zve_DemoKey(key, held);
+    return zve_readKey != NULL ? zve_readKey(key, held) : held;
 }
 
 // Notes whatever is still queued: events put there directly (SDL_PushEvent),
@@ -426,7 +431,7 @@ bool zve_KeyWentDown(int key)
             }
         }
     }
-    return zve_demoMode == ZVE_DEMO_OFF ? down : zve_DemoPress(key, down);
+    return zve_readPress != NULL ? zve_readPress(key, down) : down;
 }
 
 bool zve_FocusLost()
@@ -434,7 +439,7 @@ bool zve_FocusLost()
     NoteQueuedEvents();
     bool lost = focusLost;
     focusLost = false;
-    return zve_demoMode == ZVE_DEMO_OFF ? lost : zve_DemoFocusLost(lost);
+    return zve_readFocus != NULL ? zve_readFocus(lost) : lost;
 }
 
 bool CollisionObjects(const zve_Object& first, const zve_Object& second)

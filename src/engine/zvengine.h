@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "desktop/display.h"
 #include "engine/zve_object.h"
 
 // ---- The engine's globals (src/engine/zvengine.cpp) ----
@@ -11,22 +12,7 @@
 extern SDL_Surface* zve_screen;         // the display surface; null until zve_Init sets it
 extern Uint32 (*zve_GetTicks)(void);    // the millisecond clock; SDL_GetTicks unless a test swaps it
 extern void (*zve_Delay)(Uint32 ms);    // the sleep that goes with it; SDL_Delay unless a test swaps it
-extern int zve_windowScale;             // the window's size in whole multiples of the picture; 0: the most that fit
-extern bool zve_windowScaleKept;        // zve_windowScale was kept from an earlier game, perhaps on a larger screen:
-                                        // a window it does not fit opens at the largest scale that fits
 extern const char* zve_iconFile;        // the picture zve_Init gives the window as its icon; none if null
-
-// Address that the start-up failure messages ask players to write to.
-#define ZVE_SUPPORT_ADDRESS "support@zarvell2.example"
-
-// The two start-up failures, as zve_Init prints them before it ends the program:
-// SDL would not start, and the display would not open.
-#define ZVE_INIT_FAILED                                                                      \
-    "\nSDL init failed. You're not in text mode are you?\n\n"                                 \
-    "If you can't figure out why this problem occured contact " ZVE_SUPPORT_ADDRESS ".\n"
-#define ZVE_VIDEO_FAILED                                                                     \
-    "\nUnable to make the SDL window. Check SDL and ensure your setup can handle the color "  \
-    "modes and resolution. Email " ZVE_SUPPORT_ADDRESS " if you need help. Sorry :(\n"
 
 // Asks SDL, before it starts, for crisp nearest-neighbour scaling in full
 // screen and to leave SIGINT and SIGTERM alone (the game never reads quit
@@ -71,14 +57,14 @@ void zve_ReleaseFreeMemory();
 // icon. The signals that end a program (SIGHUP, SIGINT, SIGQUIT, SIGTERM,
 // SIGPIPE) still end it, after removing the files zve_SetLeftovers names;
 // one the game was started with ignored stays ignored. Last, it opens the
-// first pad if there is one (engine/pad.h). Returns
+// first pad if there is one (desktop/pad.h). Returns
 // only on success; on failure, or when SDL chose by itself a
 // video driver that shows nothing (no display at all), it prints a message
 // and ends the program with status 1.
 void zve_Init(int width, int height, int bpp, int windowed, const char* caption);
 
 // True while the key is down, or while the pad holds what stands for it
-// (engine/pad.h), and through the frame after a press too short to be seen
+// (desktop/pad.h), and through the frame after a press too short to be seen
 // down (zve_NewInputFrame). Codes outside SDL's key table read false. A key that names
 // one of the game's inputs (engine/keys.h) reads the keys the player has
 // given that input instead: with jump given to space, CheckKey(SDLK_UP) is
@@ -92,6 +78,14 @@ bool CheckKey(int key);
 
 // Events. The game reads the keyboard as states; of SDL's events the engine
 // notes only these, as SDL queues them, and keeps none in the queue.
+
+// What CheckKey, zve_KeyWentDown and zve_FocusLost answer passes through
+// these, when set: `live` is what the keyboard and the pad say, and the
+// answer is what the game reads. A demo sets them, to keep every answer while
+// it records and to give its own while it plays. Null: the live answer.
+extern bool (*zve_readKey)(int key, bool live);
+extern bool (*zve_readPress)(int key, bool live);
+extern bool (*zve_readFocus)(bool live);
 
 // True when the player has asked to close the window since the last call.
 bool zve_QuitRequested();
@@ -118,36 +112,6 @@ bool zve_LeaveAsked();
 // True when the game has lost the keyboard focus, or been minimised, since
 // the last call.
 bool zve_FocusLost();
-
-// ---- The display on the desktop (src/engine/display.cpp) ----
-
-// The smallest window the game opens or lets the player make.
-const int ZVE_SMALLEST_WINDOW_W = 320;
-const int ZVE_SMALLEST_WINDOW_H = 240;
-
-// The window's size, w x h, for room of roomW x roomH (the desktop's usable
-// area less the window's frame): `scale` times 640x480 if scale > 0 (with
-// `fit`, only when that fits the room); else the largest whole multiple that
-// fits; on a screen too small for even 640x480, the largest 4:3 size that
-// fits; never below the smallest window.
-void zve_WindowSize(int roomW, int roomH, int scale, bool fit, int& w, int& h);
-
-// True while the game has the whole screen; false in a window.
-bool zve_FullScreen();
-
-// Switches between full screen and a window, keeping everything drawn and
-// all of the game's state; does nothing where the runtime cannot switch.
-void zve_ToggleFullScreen();
-
-// Notes that the player resized the window to w x h: zve_windowScale becomes
-// the nearest whole multiple of 640x480 (at least 1). True when that differs
-// from the scale the window had; false in full screen.
-bool zve_NoteWindowSize(int w, int h);
-
-// The whole multiple of 640x480 the window was last given or resized to; 0
-// before it has shown, or where the runtime does not scale. Below
-// zve_windowScale when a kept scale did not fit this screen.
-int zve_WindowShownScale();
 
 // True when the current frames of the two objects overlap (touching counts).
 bool CollisionObjects(const zve_Object& first, const zve_Object& second);

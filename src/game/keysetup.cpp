@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/keys.h"
-#include "engine/pad.h"
+#include "desktop/pad.h"
 #include "engine/text.h"
 #include "game/replay.h"
 #include "game/settingsplay.h"

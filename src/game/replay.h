@@ -2,7 +2,7 @@
 #ifndef REPLAY_H
 #define REPLAY_H
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 // The game's version, as demos record it.
 const char* GameVersion();

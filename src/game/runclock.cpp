@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "engine/text.h"
 #include "game/bestsplay.h"
 #include "globals.h"

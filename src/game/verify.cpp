@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "game/replay.h"
 #include "game/runclock.h"
 #include "game/zarvell2.h"

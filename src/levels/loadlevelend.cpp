@@ -1,7 +1,7 @@
 // The end screen: the closing picture until Enter, then back to the title; Escape quits.
 #include <cstdlib>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "engine/zvengine.h"
 #include "globals.h"
 #include "levels/levels.h"

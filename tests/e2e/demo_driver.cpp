@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "golden.h"
 #include "keyscript.h"
 

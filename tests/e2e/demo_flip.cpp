@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 static zve_DemoReader reader;
 static zve_DemoFrame frame;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "files.h"
 #include "fixtures.h"
 

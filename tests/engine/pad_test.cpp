@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/pad.h"
+#include "desktop/pad.h"
 #include "engine/zvengine.h"
 #include "fake_pad.h"
 #include "keys.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/keys.h"
-#include "engine/pad.h"
+#include "desktop/pad.h"
 #include "engine/text.h"
 #include "fake_clock.h"
 #include "fake_pad.h"

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "engine/demo.h"
-#include "engine/pad.h"
+#include "demo/demo.h"
+#include "desktop/pad.h"
 #include "fake_pad.h"
 #include "golden.h"
 #include "keyscript.h"

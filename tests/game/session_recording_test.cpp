@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "files.h"
 #include "fixtures.h"
 #include "game/bestsplay.h"

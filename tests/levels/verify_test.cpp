@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "fake_clock.h"
 #include "files.h"
 #include "fixtures.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 // A fresh game with no key held, deaths watched (the level rebuilt as the
 // game does) and the demo hooks set as the game sets them, but for the end of

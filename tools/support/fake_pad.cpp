@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "engine/pad.h"
+#include "desktop/pad.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Recorded runs: demo files that start at a level's start, read and written by the game's own demo code.
 #include "golden.h"
 
-#include "engine/demo.h"
+#include "demo/demo.h"
 #include "game/replay.h"
 #include "keyscript.h"
 #include "scripted_player.h"

@@ -13,6 +13,11 @@
 extern int zve_showRetryMs;
 extern int zve_showLimitMs;
 
+// Called on the watch's own thread just before it ends the program (null:
+// nothing): async-signal-safe calls only, as the main thread is stuck inside
+// Xlib. The engine removes the files it was asked to leave nothing of.
+extern void (*zve_beforeWatchEnds)(void);
+
 // SDL_SetVideoMode, watched as above (on X; elsewhere a plain call).
 SDL_Surface* zve_SetVideoModeWatched(int width, int height, int bpp, Uint32 flags);
 

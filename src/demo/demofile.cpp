@@ -1,5 +1,5 @@
 // Demo files: the format, its strict reader in bounded memory, and its encoder.
-#include "engine/demo.h"
+#include "demo/demo.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,6 @@
 #include <cstring>
 
 #include "files/readfile.h"
-
-const int zve_demoKeys[ZVE_DEMO_KEYS] = {SDLK_RIGHT, SDLK_LEFT, SDLK_UP,     SDLK_DOWN,  SDLK_p,
-                                         SDLK_m,     SDLK_c,    SDLK_RETURN, SDLK_ESCAPE};
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The gamepad, read by polling and answered as the keyboard keys it stands for.
-#include "engine/pad.h"
+#include "desktop/pad.h"
 
 #include <SDL.h>
 

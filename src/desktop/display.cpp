@@ -1,14 +1,11 @@
 // The game's place on the desktop: full screen or a window sized to the screen, the switch between them, the pointer and the icon.
 #include <dlfcn.h>
 
-#include "engine/display.h"
-#include "engine/picture.h"
-#include "engine/windowwatch.h"
-#include "engine/zvengine.h"
+#include "desktop/display.h"
+#include "desktop/windowwatch.h"
 
 int zve_windowScale = 0;
 bool zve_windowScaleKept = false;
-const char* zve_iconFile = NULL;
 
 static bool fullScreen = false;    // the game has the whole screen now
 static bool windowSized = false;   // the window has been given its size on the desktop
@@ -170,12 +167,9 @@ bool zve_RuntimeScales()
     return ReachSdl2(f);
 }
 
-void zve_SetIcon()
+void zve_SetIcon(SDL_Surface* icon)
 {
-    if (zve_iconFile == NULL)
-        return;
     // Without its icon the window shows the desktop's own: nothing to report.
-    SDL_Surface* icon = zve_ReadPicture(zve_iconFile);
     if (icon == NULL)
         return;
     SDL_SetColorKey(icon, SDL_SRCCOLORKEY, SDL_MapRGB(icon->format, 255, 0, 128));
@@ -220,9 +214,9 @@ bool zve_NoteWindowSize(int w, int h)
     return true;
 }
 
-void zve_ToggleFullScreen()
+void zve_ToggleFullScreen(SDL_Surface* screen)
 {
-    if (zve_screen == NULL || SDL_WM_ToggleFullScreen(zve_screen) == 0)
+    if (screen == NULL || SDL_WM_ToggleFullScreen(screen) == 0)
         return;
     fullScreen = !fullScreen;
     ShowPointer();

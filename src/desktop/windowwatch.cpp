@@ -1,5 +1,5 @@
 // The game's window on X beside SDL: a window the window manager never shows must not hang the game, and full screen fills the screen without one.
-#include "engine/windowwatch.h"
+#include "desktop/windowwatch.h"
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
@@ -14,7 +14,9 @@
 #include <ctime>
 #endif
 
-#include "engine/zvengine.h"
+#include "desktop/display.h"
+
+void (*zve_beforeWatchEnds)(void) = NULL;
 
 #ifdef __EMSCRIPTEN__
 
@@ -340,7 +342,8 @@ void* Watch(void*)
         // The main thread is inside Xlib: nothing of SDL's shut-down can run. The system closes the audio device.
         ssize_t ignored = write(2, line, n > 0 && n < (int)sizeof line ? n : (int)strlen(line));
         (void)ignored;
-        zve_RemoveLeftovers();
+        if (zve_beforeWatchEnds != NULL)
+            zve_beforeWatchEnds();
         _exit(1);
     }
 }

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
-// ---- The format (docs/demo-format.md), read and written in src/engine/demofile.cpp ----
+#include "engine/keys.h"   // the inputs a demo keeps: ZVE_DEMO_KEYS, zve_demoKeys
+
+// ---- The format (docs/demo-format.md), read and written in src/demo/demofile.cpp ----
 
 const int ZVE_DEMO_FORMAT = 2;                  // the format of demos of the game's own levels, until format 4
 const int ZVE_DEMO_FORMAT_PACK = 3;             // the same, with the level pack played named in the header
@@ -21,15 +23,11 @@ const int ZVE_DEMO_MAX_READS = 4096;            // key reads in one frame
 const int ZVE_DEMO_MAX_EVENTS = 256;            // reads of presses, and of focus, in one frame
 const int ZVE_DEMO_STATE_VALUES = 8;            // numbers of the game's state at the end, at most
 const int ZVE_DEMO_VERSION_ROOM = 32;           // bytes of the game's version, at most
-const int ZVE_DEMO_KEYS = 9;                    // the keys a demo knows, by index (zve_demoKeys)
 const int ZVE_DEMO_MAX_START = 3;               // 0: the title, as the game records; 1-3: a level's start (the tests' runs)
 const int ZVE_DEMO_MIN_SPEED = 50;              // the speeds a demo may be recorded at, percent
 const int ZVE_DEMO_MAX_SPEED = 100;
 
 const Uint8 ZVE_DEMO_HELD = 0x80;               // added to a key's index in a read: the key was down
-
-// The keys the game reads, by their index in a demo.
-extern const int zve_demoKeys[ZVE_DEMO_KEYS];
 
 // A demo's header.
 struct zve_DemoHeader
@@ -117,7 +115,7 @@ int zve_EncodeDemoHeader(const zve_DemoHeader& header, Uint8* out);
 int zve_EncodeDemoFrame(const zve_DemoFrame& frame, Uint8* out, int format = ZVE_DEMO_FORMAT);
 int zve_EncodeDemoEnd(const zve_DemoEnd& end, Uint8* out);
 
-// ---- Recording and playing in the game (src/engine/demo.cpp) ----
+// ---- Recording and playing in the game (src/demo/demo.cpp) ----
 
 enum { ZVE_DEMO_OFF, ZVE_DEMO_RECORDING, ZVE_DEMO_PLAYING };
 extern int zve_demoMode;   // what the engine's inputs do now
