@@ -307,6 +307,12 @@ async function twoTabsCase(browser, url) {
         `two tabs: a demo tab A removes goes from the storage and from tab B; tab B's stays: ${JSON.stringify(now)}`);
   const all = problems.concat(problemsB);
   check(all.length === 0, 'two tabs: no errors' + (all.length ? ': ' + all.join('; ') : ''));
+  // Both tabs done with the storage before they go: no exchange, lock or
+  // message between them is left in flight while the browser tears them down.
+  await saved(a);
+  await saved(b);
+  await a.close();
+  await b.close();
   await context.close();
 }
 

@@ -363,6 +363,10 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true,
                                           args: [...chromiumArgs(profile), '--autoplay-policy=user-gesture-required']});
+  // A browser that ends in the middle (a crash) is said so at once, rather
+  // than only as the next case's failure to open a page.
+  let closing = false;
+  browser.on('disconnected', () => { if (!closing) check(false, 'the browser ended before the tests did'); });
   const {keptCase, demoCase, twoTabsCase, storageCase, twoCopiesCase, bigDemoCase} = require('./kept_test');
   // ZARVELL2_WEB_CASES="touch pad" runs those groups alone.
   const GROUPS = [
@@ -390,6 +394,7 @@ async function main() {
   try {
     for (const [group, run] of GROUPS) if (only.length === 0 || only.includes(group)) await run();
   } finally {
+    closing = true;
     await browser.close();
     server.close();
     fs.rmSync(profile, {recursive: true, force: true});
