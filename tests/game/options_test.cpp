@@ -20,7 +20,8 @@ struct CommandLineCase
 
 // Reads one command line from copies that are freed at once, as a second
 // reader would find them: nothing of it may be read after it returns.
-int ReadOnce(const std::vector<std::string>& args)
+// What it said goes into `out` and `err`.
+int ReadOnce(const std::vector<std::string>& args, std::string& out, std::string& err)
 {
     std::vector<std::string> copies = {"zarvell2"};
     copies.insert(copies.end(), args.begin(), args.end());
@@ -31,9 +32,15 @@ int ReadOnce(const std::vector<std::string>& args)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     int status = ReadCommandLine((int)copies.size(), argv.data());
-    testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
+    out = testing::internal::GetCapturedStdout();
+    err = testing::internal::GetCapturedStderr();
     return status;
+}
+
+int ReadOnce(const std::vector<std::string>& args)
+{
+    std::string out, err;
+    return ReadOnce(args, out, err);
 }
 
 // In this order, in one process: a call that stops inside a cluster of
@@ -134,17 +141,8 @@ TEST(CommandLine, AnUnknownOptionIsNamedAndACheckIsSentToTheChecker)
         {{"-c"}, "zarvell2: unknown option '-c'"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> copies = {"zarvell2"};
-        copies.insert(copies.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : copies)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        int status = ReadCommandLine((int)copies.size(), argv.data());
-        std::string out = testing::internal::GetCapturedStdout();
-        std::string err = testing::internal::GetCapturedStderr();
+        std::string out, err;
+        int status = ReadOnce(c.args, out, err);
         EXPECT_EQ(status, 2) << c.args[0];
         EXPECT_EQ(out, "") << c.args[0];
         EXPECT_EQ(err.substr(0, err.find('\n')), c.firstLine) << c.args.back();
