@@ -9,7 +9,8 @@
 # Each GoogleTest program runs both ways: one process per test (ctest's
 # way), and whole in one process (`<program>.whole`, label "whole"), so that
 # a test that depends on what ran before it shows; the classic pass leaves
-# the whole runs to the other two.
+# the whole runs to the other two. The fuzz targets (sanitized always, a fixed
+# seed, no SDL in them) run once, in the first pass.
 # The Debian package and Debian's checks of it (label "package": two package
 # builds and a minimal Debian) run last, after the three passes.
 # Within a pass ctest runs tests in parallel, each taking its share of the
@@ -79,7 +80,7 @@ classic=$(tests/runtime/classic_sdl.sh build/classic-sdl)
 pass_folder build build/classic-pass
 resources build/classic-pass/resources.json $((2 * cpus))
 part "tests on classic SDL 1.2.15" \
-  bash -c "cd build/classic-pass && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE 'soak|package|whole|web'"
+  bash -c "cd build/classic-pass && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE 'soak|package|whole|web|fuzz'"
 
 part "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   bash -c "cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE no-sanitize"
