@@ -184,8 +184,13 @@ wait_for_focus() {
   done
 }
 
-# Holds p for $1 seconds and releases it.
+# Holds p for $1 seconds and releases it; 0 is a tap, down and up at once, as
+# remote desktops and on-screen keyboards send it: most often both inside one frame.
 press_p() {
+  if [ "$1" = 0 ]; then
+    xdotool key p
+    return
+  fi
   xdotool keydown p
   sleep "$1"
   xdotool keyup p
@@ -206,8 +211,8 @@ play)
   xdotool keydown Right
   wait_for_motion "in play"
 
-  # p acts once a press, held for any time: pause, play, pause, play.
-  for hold in 0.08 0.3 0.7 1.2; do
+  # p acts once a press, held for any time or tapped: pause, play, pause, play.
+  for hold in 0 0.08 0.3 0.7 1.2; do
     press_p "$hold"
     wait_for_stillness "p held ${hold}s to pause"
     press_p "$hold"
@@ -258,8 +263,10 @@ play)
   press_right_again
   wait_for_motion "in play, full screen again"
   xdotool keyup Right
-  quit_with_escape 1
-  echo "on openbox: pointer hidden in full screen and shown in a window, minimising and another window's focus paused the game and p resumed it, p held 0.08-1.2 s acted once a press, Alt+Enter switched both ways in play, icon and class set"
+  # One tap of Escape, down and up at once, ends the game.
+  xdotool key Escape
+  wait_for_end 1 "one tap of Escape in play"
+  echo "on openbox: pointer hidden in full screen and shown in a window, minimising and another window's focus paused the game and p resumed it, p tapped or held 0.08-1.2 s acted once a press, Alt+Enter switched both ways in play, icon and class set, one tap of Escape ended it"
   ;;
 
 window)

@@ -124,8 +124,9 @@ set_keys() {
 
 play_with_keys() {
   local jump=$1 right=$2
-  # The title reads Enter as held, not pressed: a tap may fall between two frames.
-  hold_key Return 0.3
+  # One tap of Enter, the moment the title is back from the set-up screen,
+  # starts: a press that went down and up between two frames counts.
+  xdotool key Return
   wait_for_level_play $PATIENCE
   # The jumps first, where the player stands at the start, the column above
   # its head clear of shellers.

@@ -170,26 +170,32 @@ wait_for_level_play() {
   done
 }
 
-# Holds key $1 down for $2 seconds. The game polls key states, so a bare tap is too short.
+# Holds key $1 down for $2 seconds.
 hold_key() {
   xdotool keydown "$1"
   sleep "$2"
   xdotool keyup "$1"
 }
 
+# Waits up to $3 seconds (default 15) for the game to end by itself; fails
+# unless the exit status is $1 and nothing aborted or was reported ($2 says after what).
+wait_for_end() {
+  local deadline=$((SECONDS + ${3:-15})) status=0
+  while kill -0 "$GAME_PID" 2>/dev/null && pgrep -P "$GAME_PID" >/dev/null; do
+    [ $SECONDS -le $deadline ] || fail "$2: the game did not end"
+    sleep 0.1
+  done
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  [ "$status" -eq "$1" ] || fail "$2: exit status $status, expected $1"
+  ! grep -Eq "Sanitizer|runtime error|Aborted|core dumped" "$E2E_TMP/stderr" || fail "$2: the game reported a fault"
+}
+
 # Holds Escape until the game ends (at most $2 seconds): the game reads Escape
 # only at the end of a frame, and a level card holds its frame for up to 2 s.
 # Fails unless the exit status is $1 and nothing aborted or was reported.
 quit_with_escape() {
-  local deadline=$((SECONDS + ${2:-15})) status=0
   xdotool keydown Escape
-  while kill -0 "$GAME_PID" 2>/dev/null && pgrep -P "$GAME_PID" >/dev/null; do
-    [ $SECONDS -le $deadline ] || { xdotool keyup Escape; fail "Escape did not end the game"; }
-    sleep 0.1
-  done
+  wait_for_end "$1" "Escape held" "${2:-15}"
   xdotool keyup Escape
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
-  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
-  ! grep -Eq "Sanitizer|runtime error|Aborted|core dumped" "$E2E_TMP/stderr" || fail "the game reported a fault"
 }

@@ -60,14 +60,25 @@ for try in 1 2 3; do
   wait_for_window
   if "$driver" "$E2E_TMP/run.demo.part" "$plan" 120 >"$E2E_TMP/driver.log" 2>&1; then
     # The level is finished with the plan's last frame: the second level's card
-    # shows for two seconds while that level is built.
-    burst 4
-    if window_showed data/art/lvl2.png; then
+    # shows for two seconds while that level is built. A slow game (the
+    # sanitizer build on a busy machine) may take seconds to get there, so the
+    # copies go on until the card shows or level two's play has begun, which
+    # means the card came and went unseen.
+    deadline=$((SECONDS + 30)) shown=no length=4
+    while [ $SECONDS -le $deadline ]; do
+      over=no
+      reached 2 && over=yes
+      burst $length
+      length=2
+      window_showed data/art/lvl2.png && { shown=yes; break; }
+      [ $over = yes ] && break
+    done
+    if [ $shown = yes ]; then
       deadline=$((SECONDS + 30))
       until reached 2 || [ $SECONDS -gt $deadline ]; do sleep 0.2; done
       reached 2 && { seen=yes; break; }
     else
-      echo "no copy of the window showed the second card" >>"$E2E_TMP/driver.log"
+      echo "no copy of the window showed the second card (level two's play begun: $over)" >>"$E2E_TMP/driver.log"
     fi
   fi
   tries+="
