@@ -31,6 +31,10 @@ wait_for_level_play 30
 pad -
 
 # The stick right: the level scrolls, and the player lives on (a death brings the card back).
+# c is held on the keyboard meanwhile: on a busy machine each look at the screen
+# takes long, the player walks on between two, and a sheller met on the way
+# would end the walk in a death the pad is not to blame for.
+xdotool keydown c
 pad right
 deadline=$((SECONDS + 15))
 while :; do
@@ -41,6 +45,7 @@ while :; do
   sleep 0.2
 done
 pad -
+xdotool keyup c
 card=$(difference "$E2E_TMP/walked.png" data/art/lvl1.png)
 less_than 0.05 "$card" || fail "the card came back: the player died walking right"
 
