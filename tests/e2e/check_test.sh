@@ -36,6 +36,16 @@ $(cat "$tmp/own")"
   for finished in $(sed -n 's/.*human model, c held: finished \([0-9]*\) of 20.*/\1/p' "$tmp/own"); do
     [ "$finished" -ge 16 ] || fail "the human model finished a level $finished times of 20"
   done
+  # Without c, every trial played out within the budget (a share of trials
+  # cut short says nothing), and fewer finished than with c on level one,
+  # whose shellers stop a person without c (docs/fairness.md).
+  [ "$(grep -c 'human model, without c: finished [0-9]* of 20 ([0-9]*%)$' "$tmp/own")" -eq 3 ] ||
+    fail "not a without-c line for each level"
+  grep -q 'not played out within' "$tmp/own" && fail "trials not played out within the budget:
+$(cat "$tmp/own")"
+  with=$(sed -n 's/.*human model, c held: finished \([0-9]*\) of 20.*/\1/p' "$tmp/own" | head -n1)
+  without=$(sed -n 's/.*human model, without c: finished \([0-9]*\) of 20.*/\1/p' "$tmp/own" | head -n1)
+  [ "$without" -lt "$with" ] || fail "level one without c finished $without of 20, with c $with"
   expect "$tmp/own" '^Every level was finished with c held on every seed tried\.$'
   [ "$failures" -eq 0 ] || exit 1
   echo "zarvell2-check on the game's own levels: the verdicts of docs/fairness.md"
@@ -49,7 +59,8 @@ status=$?
 expect "$tmp/example" '^Pack "First Steps" by The Zarvell 2 developers: 2 levels, read without errors\.$'
 [ "$(grep -c 'search player, with c held: finished on 3 of 3 seeds' "$tmp/example")" -eq 2 ] || fail "the example's levels not finished on every seed"
 expect "$tmp/example" 'smallest take-off window: [0-9]+ frames'
-expect "$tmp/example" 'human model, c held: finished [0-9]+ of 20'
+expect "$tmp/example" 'human model, c held: finished [0-9]+ of 20 \([0-9]+%\)$'
+expect "$tmp/example" 'human model, without c: finished [0-9]+ of 20 \([0-9]+%\)$'
 for n in 1 2; do
   [ "$(head -c 8 "$tmp/maps/level$n.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no map of level $n"
 done
@@ -114,7 +125,7 @@ if command -v script >/dev/null; then
   script -qec "timeout -k 10 600 '$check' --seeds 1 '$tmp/tiny' >'$tmp/tty.out'" "$tmp/tty.log" >/dev/null 2>&1
   grep -q $'\r  searching level 1, seed 1, without c \.\.\.' "$tmp/tty.log" || fail "no line of progress on a terminal:
 $(tr '\r' '|' <"$tmp/tty.log" | head -c 600)"
-  grep -q 'human model on level 1, trial 1 of 20 \.\.\.' "$tmp/tty.log" || fail "no progress of the human model"
+  grep -q 'human model c held on level 1, trial 1 of 20 \.\.\.' "$tmp/tty.log" || fail "no progress of the human model"
   # What the screen shows at the end: the last progress line blanked out.
   last=$(grep -av '^Script \(started\|done\) on' "$tmp/tty.log" | tr '\r' '\n' | tail -n 1 | tr -d ' ')
   [ -z "$last" ] || fail "the progress is left on the screen: '$last'"

@@ -31,8 +31,8 @@ const char* const USAGE =
     "Check a Zarvell 2 level pack (a folder with pack.txt, or one level file) before anyone plays it:\n"
     "every error in its files; whether the search player finishes each level on seeds 1 to N\n"
     "(3 by default, at most 20), without c and with c held; the smallest take-off window of\n"
-    "each level; how many of 20 trials the human model finishes with c held; and with --maps,\n"
-    "a map of each level, FOLDER/levelN.png, with the take-off windows marked.\n"
+    "each level; how many of 20 trials the human model finishes with c held and without c;\n"
+    "and with --maps, a map of each level, FOLDER/levelN.png, with the take-off windows marked.\n"
     "Each level has a budget of work, counted, not timed (the same on any machine): a\n"
     "level whose search runs out of it is \"not proved within the check's budget\".\n"
     "Status: 0 every level finished with c on every seed, 1 some not (or not proved),\n"
@@ -52,12 +52,17 @@ const long long SEARCH_BUDGET = 2600000000LL;
 // The human model's planning, for its 20 trials, and the take-off windows', in
 // the model's work (modelWork).
 const long long HUMAN_BUDGET = 800000000LL;
+// Without c the model weighs every sheller against every platform at each
+// step: some thirty times the work of a trial with c held (the game's own
+// level one, the costliest, takes 20 of the 25.6 thousand million here).
+const long long HUMAN_WITHOUT_C_BUDGET = 32 * HUMAN_BUDGET;
 const long long WINDOWS_BUDGET = 100000000LL;
 
 // A level's budget: the defaults, or smaller for a test (ZARVELL2_CHECK_BUDGET).
 struct Budget
 {
-    long long search = SEARCH_BUDGET, human = HUMAN_BUDGET, windows = WINDOWS_BUDGET;
+    long long search = SEARCH_BUDGET, human = HUMAN_BUDGET, humanWithoutC = HUMAN_WITHOUT_C_BUDGET,
+              windows = WINDOWS_BUDGET;
 };
 
 struct Options
@@ -217,11 +222,12 @@ void ReportWindows(int number, long long budget)
 }
 
 // The 20 trials share `budget` of the model's work; those it leaves no room
-// for are not played.
-void ReportHuman(int number, long long budget)
+// for are not played. `withC`: the person holds c all the time, or never.
+void ReportHuman(int number, long long budget, bool withC)
 {
     HumanOptions person;
-    person.withC = true;
+    person.withC = withC;
+    const char* how = withC ? "c held" : "without c";
     int finished = 0;
     struct Deaths
     {
@@ -236,7 +242,7 @@ void ReportHuman(int number, long long budget)
             unplayed++;
             continue;
         }
-        Progress("human model on level %d, trial %d of %d", number, seed, HUMAN_TRIALS);
+        Progress("human model %s on level %d, trial %d of %d", how, number, seed, HUMAN_TRIALS);
         HumanTrial t = PlayHuman(number, seed, 0, person, left);
         if (t.outOfBudget) {
             unplayed++;
@@ -252,7 +258,8 @@ void ReportHuman(int number, long long budget)
         d.toX = std::max(d.toX, t.deathX);
     }
     ClearProgress();
-    printf("  human model, c held: finished %d of %d\n", finished, HUMAN_TRIALS);
+    printf("  human model, %s: finished %d of %d (%d%%)\n", how, finished, HUMAN_TRIALS,
+           finished * 100 / HUMAN_TRIALS);
     for (const auto& [death, d] : deaths) {
         if (d.fromX == d.toX)
             printf("      %d x %s, at x %d\n", d.count, death.c_str(), d.fromX);
@@ -293,6 +300,7 @@ bool ReadBudget(Budget& budget)
     }
     budget.search = frames;
     budget.human = std::max(1LL, (long long)((double)HUMAN_BUDGET * frames / SEARCH_BUDGET));
+    budget.humanWithoutC = std::max(1LL, (long long)((double)HUMAN_WITHOUT_C_BUDGET * frames / SEARCH_BUDGET));
     budget.windows = std::max(1LL, (long long)((double)WINDOWS_BUDGET * frames / SEARCH_BUDGET));
     return true;
 }
@@ -385,7 +393,10 @@ int main(int argc, char** argv)
         else if (withC == NOT_PROVED)
             unproved.push_back(number);
         ReportWindows(number, opt.budget.windows);
-        ReportHuman(number, opt.budget.human);
+        // What a maker wants to know: can a person finish it with the help
+        // of c, and without it?
+        ReportHuman(number, opt.budget.human, true);
+        ReportHuman(number, opt.budget.humanWithoutC, false);
         if (!opt.maps.empty()) {
             Progress("drawing the map of level %d", number);
             std::string path = opt.maps + "/level" + std::to_string(number) + ".png", summary;
