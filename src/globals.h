@@ -77,8 +77,10 @@ extern zve_Object kiwis;                // the greeting at the end of level thre
 // ---- Levels played (src/levels/loadlevel.cpp) ----
 
 struct LevelDescription;
+struct EndWords;
 extern const LevelDescription* packLevels;  // a pack's levels in playing order (--levels); null: the game's own
 extern int packLevelCount;                  // how many of them
+extern const EndWords* packEnd;             // the pack's end screen words; null: the game's own picture
 extern void (*drawOverEndScreen)(void);     // drawn over the end screen each pass (the run's times); null for nothing
 
 // ---- Level packs (src/levelfile/pack.cpp) ----

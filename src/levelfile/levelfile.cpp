@@ -245,13 +245,37 @@ bool FormatLine(LineReader& reader, Line& line, const char* kind)
     return true;
 }
 
+// Copies the words after a line's first word, its trailing spaces dropped and
+// tabs made spaces, into `to` (room for `room` with the end). False, with the
+// error added, when there are none or more than fit.
+bool Words(const Line& line, const char* what, char* to, int room, const char* file, LevelErrors& errors)
+{
+    size_t n = strlen(line.rest);
+    while (n > 0 && (line.rest[n - 1] == ' ' || line.rest[n - 1] == '\t'))
+        n--;
+    if (n == 0 || n >= (size_t)room) {
+        AddLevelError(errors, file, line.number, "%s is %zu characters long, not 1 to %d", what, n, room - 1);
+        return false;
+    }
+    memcpy(to, line.rest, n);
+    to[n] = '\0';
+    for (size_t i = 0; i < n; i++)
+        if (to[i] == '\t')
+            to[i] = ' ';
+    return true;
+}
+
 // The values a level gives once each, and the line that gave each.
-enum Key { KEY_CARD, KEY_SKY, KEY_END, KEY_START, KEY_CARD_TIME, KEY_SPEEDS, KEY_KIWIS, KEYS };
-const char* const KEY_NAMES[KEYS] = {"card", "sky", "end", "start", "card-time", "speeds", "kiwis"};
-const bool KEY_NEEDED[KEYS] = {true, true, true, true, true, true, false};
-const int KEY_WORDS[KEYS] = {2, 2, 2, 4, 2, 2, 2};
+enum Key { KEY_CARD, KEY_SKY, KEY_END, KEY_START, KEY_CARD_TIME, KEY_SPEEDS, KEY_KIWIS, KEY_CARD_TITLE,
+           KEY_CARD_LINE, KEYS };
+const char* const KEY_NAMES[KEYS] = {"card", "sky", "end", "start", "card-time", "speeds", "kiwis",
+                                     "card-title", "card-line"};
+// card or card-title: one of them is needed (below).
+const bool KEY_NEEDED[KEYS] = {false, true, true, true, true, true, false, false, false};
+const int KEY_WORDS[KEYS] = {2, 2, 2, 4, 2, 2, 2, 0, 0};   // 0: words, the rest of the line
 const char* const KEY_USAGE[KEYS] = {"card PICTURE", "sky PICTURE", "end DISTANCE", "start X Y feet|top",
-                                     "card-time MS", "speeds 1|2|3", "kiwis X"};
+                                     "card-time MS", "speeds 1|2|3", "kiwis X", "card-title WORDS",
+                                     "card-line WORDS"};
 
 bool Row(LevelFile& level, const Line& line, const char* file, LevelErrors& errors)
 {
@@ -290,6 +314,10 @@ bool Row(LevelFile& level, const Line& line, const char* file, LevelErrors& erro
 
 bool KeyLine(LevelFile& level, Key key, const Line& line, const char* file, LevelErrors& errors)
 {
+    if (key == KEY_CARD_TITLE)
+        return Words(line, "the card's title", level.cardTitle, CARD_TITLE_ROOM, file, errors);
+    if (key == KEY_CARD_LINE)
+        return Words(line, "the card's line", level.cardLine, WORDS_LINE_ROOM, file, errors);
     if (line.words != KEY_WORDS[key]) {
         AddLevelError(errors, file, line.number, "'%s' takes the form '%s'", KEY_NAMES[key], KEY_USAGE[key]);
         return false;
@@ -333,6 +361,7 @@ bool ParseLevelText(const char* text, size_t size, const char* file, LevelFile& 
     int before = errors.count;
     level.pictures = 0;
     level.card = level.sky = -1;
+    level.cardTitle[0] = level.cardLine[0] = '\0';
     level.end = level.startX = level.startY = level.cardTime = 0;
     level.startTop = false;
     level.speeds = 1;
@@ -357,8 +386,8 @@ bool ParseLevelText(const char* text, size_t size, const char* file, LevelFile& 
             key++;
         if (key == KEYS) {
             AddLevelError(errors, file, line.number,
-                          "'%s' is not a word of level files: a line starts with card, sky, end, start, card-time, "
-                          "speeds, kiwis or row",
+                          "'%s' is not a word of level files: a line starts with card, card-title, card-line, sky, "
+                          "end, start, card-time, speeds, kiwis or row",
                           first);
             continue;
         }
@@ -375,6 +404,16 @@ bool ParseLevelText(const char* text, size_t size, const char* file, LevelFile& 
     for (int key = 0; key < KEYS; key++)
         if (KEY_NEEDED[key] && given[key] == 0)
             AddLevelError(errors, file, 0, "it has no '%s' line ('%s')", KEY_NAMES[key], KEY_USAGE[key]);
+    if (given[KEY_CARD] == 0 && given[KEY_CARD_TITLE] == 0)
+        AddLevelError(errors, file, 0, "it has no card: give 'card PICTURE' or 'card-title WORDS'");
+    if (given[KEY_CARD] == 0 && given[KEY_CARD_TITLE] != 0) {
+        // The words' card is a picture of the level's like any other: looked
+        // at, and counted in the pack's memory, as the card it stands for.
+        line.number = given[KEY_CARD_TITLE];
+        level.card = Picture(level, line, CARD_FOR_WORDS, file, errors);
+    }
+    if (given[KEY_CARD_LINE] != 0 && given[KEY_CARD_TITLE] == 0)
+        AddLevelError(errors, file, given[KEY_CARD_LINE], "a card's line goes under its title: give 'card-title WORDS' too");
     if (level.rows == 0 && errors.count == before)
         AddLevelError(errors, file, 0, "it has no row: a level needs at least one platform");
     return errors.count == before;
@@ -383,38 +422,37 @@ bool ParseLevelText(const char* text, size_t size, const char* file, LevelFile& 
 bool ParsePackIndex(const char* text, size_t size, const char* file, PackIndex& index, LevelErrors& errors)
 {
     int before = errors.count;
-    index.name[0] = index.author[0] = '\0';
+    index.name[0] = index.author[0] = index.titleLine[0] = '\0';
+    index.endLines = 0;
     index.levels = 0;
     LineReader reader = {text, size, 0, 0, file, &errors, false};
     static Line line;
     if (!FormatLine(reader, line, "zarvell2-pack"))
         return false;
-    int nameLine = 0, authorLine = 0;
+    int nameLine = 0, authorLine = 0, titleLine = 0;
     while (reader.Next(line)) {
         const char* first = line.word[0];
-        bool isName = strcmp(first, "name") == 0, isAuthor = strcmp(first, "author") == 0;
-        if (isName || isAuthor) {
-            int& given = isName ? nameLine : authorLine;
+        bool isName = strcmp(first, "name") == 0, isAuthor = strcmp(first, "author") == 0,
+             isTitle = strcmp(first, "title-line") == 0;
+        if (isName || isAuthor || isTitle) {
+            int& given = isName ? nameLine : isAuthor ? authorLine : titleLine;
             if (given != 0) {
                 AddLevelError(errors, file, line.number, "'%s' is given twice (first on line %d)", first, given);
                 continue;
             }
             given = line.number;
-            // The rest of the line, its trailing spaces dropped.
-            size_t n = strlen(line.rest);
-            while (n > 0 && (line.rest[n - 1] == ' ' || line.rest[n - 1] == '\t'))
-                n--;
-            if (n == 0 || n >= (size_t)PACK_TEXT_ROOM) {
-                AddLevelError(errors, file, line.number, "the pack's %s is %zu characters long, not 1 to %d", first,
-                              n, PACK_TEXT_ROOM - 1);
+            if (isTitle)
+                Words(line, "the title's line", index.titleLine, WORDS_LINE_ROOM, file, errors);
+            else
+                Words(line, isName ? "the pack's name" : "the pack's author", isName ? index.name : index.author,
+                      PACK_TEXT_ROOM, file, errors);
+        } else if (strcmp(first, "end-line") == 0) {
+            if (index.endLines == PACK_MAX_END_LINES) {
+                AddLevelError(errors, file, line.number, "the end screen holds at most %d lines", PACK_MAX_END_LINES);
                 continue;
             }
-            char* to = isName ? index.name : index.author;
-            memcpy(to, line.rest, n);
-            to[n] = '\0';
-            for (size_t i = 0; i < n; i++)
-                if (to[i] == '\t')
-                    to[i] = ' ';
+            if (Words(line, "an end screen's line", index.endLine[index.endLines], WORDS_LINE_ROOM, file, errors))
+                index.endLines++;
         } else if (strcmp(first, "level") == 0) {
             if (line.words != 2 || !IsPackFileName(line.word[1], ".level")) {
                 AddLevelError(errors, file, line.number,
@@ -429,7 +467,9 @@ bool ParsePackIndex(const char* text, size_t size, const char* file, PackIndex& 
             snprintf(index.level[index.levels++], LEVELFILE_NAME_ROOM, "%s", line.word[1]);
         } else {
             AddLevelError(errors, file, line.number,
-                          "'%s' is not a word of pack indexes: a line starts with name, author or level", first);
+                          "'%s' is not a word of pack indexes: a line starts with name, author, title-line, "
+                          "end-line or level",
+                          first);
         }
     }
     if (reader.stopped)

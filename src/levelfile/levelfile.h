@@ -15,6 +15,12 @@ const int LEVELFILE_MAX_ROWS = 600;        // rows of a level: the object table'
 const int LEVELFILE_MAX_SHELLERS = 599;    // shellers on one row
 const int PACK_MAX_LEVELS = 32;            // levels in one pack
 const int PACK_TEXT_ROOM = 65;             // a pack's name or author, its end included
+// Words drawn in the game's font where a picture would say them, each its end
+// included: they fit the card's and the end screen's panels at the smallest size.
+const int CARD_TITLE_ROOM = 31;            // a level card's title
+const int WORDS_LINE_ROOM = 51;            // a line under a card's title, the title's, an end screen's
+const int PACK_MAX_END_LINES = 3;          // lines of a pack's end screen
+const char CARD_FOR_WORDS[] = "data/art/card.png";  // the card a level's words are drawn on
 const int LEVELFILE_ERROR_ROOM = 200;      // one error's text
 const int LEVELFILE_MAX_ERRORS = 64;       // errors kept; more are counted, not kept
 const int LEVELFILE_PATH_ROOM = 512;       // a file's path as errors name it
@@ -68,7 +74,9 @@ struct LevelFile
     int pictureLine[LEVELFILE_MAX_PICTURES];  // the first line that names it
     int pictures;
 
-    int card, sky;            // picture indexes
+    int card, sky;            // picture indexes; a card drawn from words is CARD_FOR_WORDS
+    char cardTitle[CARD_TITLE_ROOM];  // the card's words ("" for none): a card picture wins over them
+    char cardLine[WORDS_LINE_ROOM];
     int end;
     int startX, startY;
     bool startTop;            // startY is the player's top edge ("top"), else its feet ("feet")
@@ -94,6 +102,9 @@ struct PackIndex
 {
     char name[PACK_TEXT_ROOM];
     char author[PACK_TEXT_ROOM];
+    char titleLine[WORDS_LINE_ROOM];                 // under the pack's name on the title ("" for none)
+    char endLine[PACK_MAX_END_LINES][WORDS_LINE_ROOM];  // the end screen's words
+    int endLines;
     int levels;
     char level[PACK_MAX_LEVELS][LEVELFILE_NAME_ROOM];  // level file names, in playing order
     int levelLine[PACK_MAX_LEVELS];

@@ -222,6 +222,11 @@ void Describe(LevelPack& pack, int n, const char* shown, LevelErrors& errors)
                          .fixedTop = f.startTop, .hasKiwis = f.hasKiwis, .sky = pack.path[path[f.sky]],
                          .minCardTime = (unsigned)f.cardTime, .rows = pack.rows[n], .numRows = f.rows,
                          .speeds = f.speeds, .kiwisX = f.hasKiwis ? f.kiwisX : 0};
+    // A card picture the maker gives wins over the words.
+    if (f.cardTitle[0] != '\0' && strcmp(f.picture[f.card], CARD_FOR_WORDS) == 0) {
+        d.cardTitle = f.cardTitle;
+        d.cardLine = f.cardLine[0] != '\0' ? f.cardLine : nullptr;
+    }
 }
 
 // ---- What a pack's pictures take in memory while it is played ----
@@ -485,7 +490,20 @@ bool UseLevelPack(const char* path)
         PlayLevels(NULL, 0);
         return false;
     }
-    PlayLevels(levelPack.description, levelPack.index.levels);
+    // The end screen says the pack's own words, or thanks for playing it:
+    // never the game's own lands and kiwis.
+    static EndWords end;
+    const PackIndex& index = levelPack.index;
+    end = EndWords{.name = index.name, .author = index.author, .line = {}, .lines = 0};
+    if (index.endLines > 0) {
+        for (int i = 0; i < index.endLines; i++)
+            end.line[end.lines++] = index.endLine[i];
+    } else {
+        end.line[end.lines++] = "You finished the pack";
+        end.line[end.lines++] = index.name;
+        end.line[end.lines++] = "Thanks for playing!";
+    }
+    PlayLevels(levelPack.description, levelPack.index.levels, &end);
     return true;
 }
 

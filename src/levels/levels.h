@@ -41,11 +41,23 @@ struct LevelDescription
     int numRows;
     int speeds = 0;             // the shellers walk as on level 1-3; 0: as on the level being played
     int kiwisX = 11400;         // the kiwis' x at scroll distance 0, when hasKiwis
+    const char* cardTitle = nullptr;  // words drawn on the card in the game's font (a pack's), or none
+    const char* cardLine = nullptr;   // a line under them, or none
 };
 
-// Plays `count` levels of a pack, in order, in place of the game's own; null
-// and 0 give the game's own back. The descriptions must outlive their play.
-void PlayLevels(const LevelDescription* levels, int count);
+// What a pack's end screen says in place of the game's own picture's words.
+struct EndWords
+{
+    const char* name;                // the pack's name and author, under the panel
+    const char* author;
+    const char* line[3];             // the panel's lines (a pack's own, or a thanks of the game's)
+    int lines;
+};
+
+// Plays `count` levels of a pack, in order, in place of the game's own, and
+// its end screen with `end`'s words; null and 0 give the game's own back. The
+// descriptions and the words must outlive their play.
+void PlayLevels(const LevelDescription* levels, int count, const EndWords* end = nullptr);
 
 // Builds a level behind its card: empties the object table, sets up the player,
 // the sky (and kiwis), places every row, then waits out the card's minimum

@@ -1,18 +1,21 @@
 // Level building: the entry point by number, and the procedure every level runs with its own description.
 #include <cstdlib>
 
+#include "engine/text.h"
 #include "engine/zvengine.h"
 #include "globals.h"
 #include "levels/levels.h"
 
 const LevelDescription* packLevels = NULL;
 int packLevelCount = 0;
+const EndWords* packEnd = NULL;
 void (*drawOverEndScreen)(void) = NULL;
 
-void PlayLevels(const LevelDescription* levels, int count)
+void PlayLevels(const LevelDescription* levels, int count, const EndWords* end)
 {
     packLevels = count > 0 ? levels : NULL;
     packLevelCount = packLevels != NULL ? count : 0;
+    packEnd = packLevels != NULL ? end : NULL;
 }
 
 int PlayableLevels()
@@ -64,6 +67,24 @@ void SetUpPlayer()
     player.SetSpeed(10);
 }
 
+// The words of a card drawn from words, in the game's font, on the card's
+// panel: the title as large as it fits, the line under it.
+static void DrawCardWords(const char* title, const char* line)
+{
+    const int panelLeft = 90, panelWidth = 460, margin = 16;
+    int size = 4;
+    while (size > 1 && zve_TextWidth(title, size) > panelWidth - 2 * margin)
+        size--;
+    const int centre = panelLeft + panelWidth / 2;
+    zve_DrawText(zve_screen, title, centre, 150, ZVE_TEXT_CENTRE, size, 0xffd75e, 0x7a2e1e);
+    if (line == nullptr)
+        return;
+    size = 2;
+    if (zve_TextWidth(line, size) > panelWidth - 2 * margin)
+        size = 1;
+    zve_DrawText(zve_screen, line, centre, 230, ZVE_TEXT_CENTRE, size, 0xffffff);
+}
+
 void LoadLevelFrom(const LevelDescription& description)
 {
     Uint32 t0 = zve_GetTicks();
@@ -71,6 +92,8 @@ void LoadLevelFrom(const LevelDescription& description)
     // The card stays up, unflipped over, until the level is ready.
     SetBackground(description.card);
     background.Draw();
+    if (description.cardTitle != nullptr)
+        DrawCardWords(description.cardTitle, description.cardLine);
     SDL_Flip(zve_screen);
 
     location = 0;

@@ -146,6 +146,28 @@ const std::vector<BadPack> CASES = {
      "pack", "pack/a.level:5", "the start (x 150, feet at y 405) is in the air"},
     {"an end no platform reaches", [] { WriteText("pack/a.level", LevelWith(4, "end 5000")); }, "pack",
      "pack/a.level:4", "no platform reaches the end: the player stands at x 5150"},
+    {"no card, neither a picture nor words", [] { WriteText("pack/a.level", LevelWith(2, "# no card")); }, "pack",
+     "pack/a.level", "it has no card: give 'card PICTURE' or 'card-title WORDS'"},
+    {"a card's line without its title", [] { WriteText("pack/a.level", LevelWith(11, "card-line Mind the gap")); },
+     "pack", "pack/a.level:11", "a card's line goes under its title"},
+    {"a card's title too long", [] { WriteText("pack/a.level", LevelWith(2, "card-title " + std::string(31, 'W'))); },
+     "pack", "pack/a.level:2", "the card's title is 31 characters long, not 1 to 30"},
+    {"a card's title of no words", [] { WriteText("pack/a.level", LevelWith(2, "card-title   ")); }, "pack",
+     "pack/a.level:2", "the card's title is 0 characters long"},
+    {"a card's title given twice",
+     [] { WriteText("pack/a.level", LevelWith(2, "card-title One") + "card-title Two\n"); }, "pack",
+     "pack/a.level:11", "'card-title' is given twice (first on line 2)"},
+    {"four end lines", [] {
+         WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\nend-line 1\nend-line 2\nend-line 3\n"
+                                    "end-line 4\nlevel a.level\n");
+     }, "pack", "pack/pack.txt:7", "the end screen holds at most 3 lines"},
+    {"an end line too long", [] {
+         WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\nend-line " + std::string(51, 'e') +
+                                        "\nlevel a.level\n");
+     }, "pack", "pack/pack.txt:4", "an end screen's line is 51 characters long, not 1 to 50"},
+    {"a title line given twice", [] {
+         WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\ntitle-line One\ntitle-line Two\nlevel a.level\n");
+     }, "pack", "pack/pack.txt:5", "'title-line' is given twice (first on line 4)"},
     {"one level file, given alone", [] { WriteText("pack/a.level", LevelWith(4, "end 0")); }, "pack/a.level",
      "pack/a.level:4", "the end is '0'"},
 };
@@ -186,6 +208,81 @@ TEST_F(LevelPacks, TheGoodPackIsReadWithItsValues)
     EXPECT_STREQ(d.rows[2].image, "pack/own.png");
     EXPECT_EQ(d.rows[1].shellers, 2);
     EXPECT_EQ(levelPack.file[0].entries, 6);
+}
+
+// A pack's own words: the card's title and line where no card picture is
+// given (a picture given wins), the title's line and the end screen's lines.
+TEST_F(LevelPacks, APacksWordsAreReadAndAPictureWinsOverThem)
+{
+    struct Case
+    {
+        const char* name;
+        std::string level;          // a.level
+        const char* card;           // the card the level shows
+        const char* title;          // the words drawn on it, or null
+        const char* line;
+    } cases[] = {
+        {"words alone", LevelWith(2, "card-title The Long Road") + "card-line\tMind the gap  \n", "data/art/card.png",
+         "The Long Road", "Mind the gap"},
+        {"a title alone", LevelWith(2, "card-title Meadow"), "data/art/card.png", "Meadow", nullptr},
+        {"a picture and words", Text(LEVEL) + "card-title Meadow\ncard-line Unseen\n", "data/art/lvl1.png", nullptr,
+         nullptr},
+        {"a picture alone", Text(LEVEL), "data/art/lvl1.png", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\ntitle-line  Six short hops\n"
+                                   "end-line You made it\nend-line\tHome again \nlevel a.level\n");
+        WriteText("pack/a.level", c.level);
+        static LevelErrors errors;
+        ClearLevelErrors(errors);
+        ASSERT_TRUE(ReadLevelPack("pack", levelPack, errors)) << FirstError(errors);
+        const LevelDescription& d = levelPack.description[0];
+        EXPECT_STREQ(d.card, c.card);
+        EXPECT_STREQ(d.cardTitle, c.title);
+        EXPECT_STREQ(d.cardLine, c.line);
+        EXPECT_STREQ(levelPack.index.titleLine, "Six short hops");
+        ASSERT_EQ(levelPack.index.endLines, 2);
+        EXPECT_STREQ(levelPack.index.endLine[0], "You made it");
+        EXPECT_STREQ(levelPack.index.endLine[1], "Home again");
+    }
+}
+
+// A card of words is the words' card with them drawn on its panel, in the
+// game's font, and nothing drawn beside the panel.
+TEST_F(LevelPacks, ACardOfWordsDrawsThemOnItsPanel)
+{
+    WriteText("pack/a.level", LevelWith(2, "card-title The Long Road") + "card-line Mind the gap\n");
+    static LevelErrors errors;
+    ClearLevelErrors(errors);
+    ASSERT_TRUE(ReadLevelPack("pack", levelPack, errors)) << FirstError(errors);
+    LoadLevelFrom(levelPack.description[0]);
+    SDL_Surface* card = zve_ReadPictureOnce(CARD_FOR_WORDS);
+    ASSERT_NE(card, nullptr);
+    SDL_Surface* shown = SDL_ConvertSurface(zve_screen, card->format, SDL_SWSURFACE);
+    ASSERT_NE(shown, nullptr);
+    int inTitle = 0, inLine = 0, outside = 0;
+    const int bpp = card->format->BytesPerPixel;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++) {
+            const Uint8* a = (const Uint8*)card->pixels + y * card->pitch + x * bpp;
+            const Uint8* b = (const Uint8*)shown->pixels + y * shown->pitch + x * bpp;
+            if (memcmp(a, b, bpp) == 0)
+                continue;
+            bool panel = x >= 90 && x < 550;
+            if (panel && y >= 140 && y < 200)
+                inTitle++;
+            else if (panel && y >= 225 && y < 250)
+                inLine++;
+            else
+                outside++;
+        }
+    printf("pixels changed: %d in the title, %d in the line, %d elsewhere\n", inTitle, inLine, outside);
+    EXPECT_GT(inTitle, 500);
+    EXPECT_GT(inLine, 100);
+    EXPECT_EQ(outside, 0);
+    SDL_FreeSurface(shown);
+    SDL_FreeSurface(card);
 }
 
 // Each bad pack gives its error at its file and line, and nothing else is taken for a level.

@@ -54,6 +54,8 @@ def _pictures():
         "lvl2": lambda w, h: screens.level_card(2, w, h),
         "lvl3": lambda w, h: screens.level_card(3, w, h),
         "end": screens.end_screen,
+        "card": screens.words_card,
+        "end-words": lambda w, h: screens.end_screen(w, h, words=False),
         "sky-right_all-1": screens.day_sky,
         "sky-right_all-2": screens.night_sky,
         "zarvell-right_all-1": lambda w, h: sprites.player("right", 0, w, h),

@@ -235,14 +235,29 @@ def level_card(n, w, h):
     return pic
 
 
-def end_screen(w, h):
+def words_card(w, h):
+    """A level card with an empty panel: a pack's level gives its words, and
+    the game draws them there in its own font."""
+    pic = day_sky(w, h)
+    _ground_strip(pic, h - 60, "day")
+    _panel(pic, 90, 120, w - 90, 300)
+    hero = sprites.player("right", 1, 32, 48)
+    paste(pic, hero, 120, h - 60 - 48)
+    paste(pic, sprites.sheller("-x", 32, 30), 390, h - 60 - 30)
+    return pic
+
+
+def end_screen(w, h, words=True):
+    """The end screen; without its words, the panel is left empty for a
+    pack's own, which the game draws in its font."""
     pic = night_sky(w, h)
     _ground_strip(pic, h - 70, "night")
     _logo(pic, "You won!", w // 2, 40, 9)
     _panel(pic, 110, 150, w - 110, 250)
-    draw_text_centred(pic, "Zarvell crossed all three lands", w // 2, 168, "white", 2)
-    draw_text_centred(pic, "and the kiwis are home again.", w // 2, 194, "white", 2)
-    draw_text_centred(pic, "Thanks for playing!", w // 2, 222, "lemon", 2)
+    if words:
+        draw_text_centred(pic, "Zarvell crossed all three lands", w // 2, 168, "white", 2)
+        draw_text_centred(pic, "and the kiwis are home again.", w // 2, 194, "white", 2)
+        draw_text_centred(pic, "Thanks for playing!", w // 2, 222, "lemon", 2)
     paste(pic, sprites.kiwis(2, 200, 150), w - 250, h - 70 - 150)
     hero = sprites.player("right", 1, 32, 48)
     paste(pic, fit(hero, 64, 96), 150, h - 70 - 96)

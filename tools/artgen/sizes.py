@@ -22,6 +22,9 @@ SIZES = {
     "lvl2": (640, 480),
     "lvl3": (640, 480),
     "end": (640, 480),
+    # The card and the end screen that a pack's words are drawn on.
+    "card": (640, 480),
+    "end-words": (640, 480),
     "sky-right_all-1": (640, 480),
     "sky-right_all-2": (640, 480),
 
