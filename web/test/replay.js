@@ -39,7 +39,7 @@ function readHashes() {
 function serve(folder) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream', '.png': 'image/png',
-                 '.webmanifest': 'application/manifest+json'};
+                 '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg', '.mp3': 'audio/mpeg'};
   const server = http.createServer((request, response) => {
     if (server.offline) {
       request.socket.destroy();
