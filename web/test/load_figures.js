@@ -9,10 +9,17 @@
 // Several sites (a build before a change and one after) are measured in one
 // run, side by side: each round loads each site in turn, so that a machine
 // busy for a while slows them alike. With --slow-4g every site is measured
-// again with the page's network throttled as Chromium's "Slow 4G" (1.44
-// Mbit/s down, 562.5 ms round trip). The local server sends every file as it
-// is, uncompressed, as many hosts do for zarvell2.data; the gzip column is
-// what a host that compresses everything would send.
+// twice more on a slow network, Chromium's "Slow 4G" (1.44 Mbit/s down,
+// 562.5 ms round trip):
+// - Chromium's own throttling, of the page and of its service worker, each
+//   at that speed. (Throttling the page alone leaves the worker's fetches at
+//   the local server's full speed, and a page whose worker takes over while
+//   it still loads is then served by it fast.)
+// - a line of that speed at the local server, which the page and its worker
+//   share, as they would on a phone.
+// The local server sends every file as it is, uncompressed, as many hosts do
+// for zarvell2.data; the gzip column is what a host that compresses
+// everything would send.
 'use strict';
 
 const fs = require('fs');
@@ -74,16 +81,41 @@ async function main() {
   const urls = servers.map(server => `http://127.0.0.1:${server.address().port}/`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args: chromiumArgs(profile)});
-  const networks = [['local', null]];
-  if (slow4g) networks.push(['slow 4G', puppeteer.PredefinedNetworkConditions['Slow 4G']]);
+  // [name, Chromium's throttling of the page, the server's line]
+  const slow = puppeteer.PredefinedNetworkConditions['Slow 4G'];
+  const networks = [['local', null, null]];
+  if (slow4g) {
+    networks.push(['slow 4G, Chromium throttling the page and its worker', slow, null]);
+    networks.push(['slow 4G, one line for the page and its worker', null,
+                   {latency: slow.latency, bytesPerSecond: slow.download}]);
+  }
   const firstFrame = page => page.waitForFunction(
     () => window.Module && Module.zarvell && Module.zarvell.presents >= 1, {timeout: 120000, polling: 'raf'})
     .then(() => page.evaluate(() => performance.now()));
+  // The service worker's fetches go through its own target.
+  let throttle = null;
+  const sessions = [];
+  browser.on('targetcreated', async target => {
+    if (target.type() !== 'service_worker' || !throttle) return;
+    const {latency, download, upload} = throttle;
+    try {
+      const session = await target.createCDPSession();
+      sessions.push(session);
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions',
+                         {offline: false, latency, downloadThroughput: download, uploadThroughput: upload});
+    } catch (error) {
+      console.log(`(a service worker not throttled: ${error.message})`);
+    }
+  });
   const results = networks.map(() => sites.map(() => ({first: [], cached: []})));
   try {
     for (let n = 0; n < networks.length; n++) {
       for (let run = 0; run < RUNS; run++) {
         for (let s = 0; s < sites.length; s++) {
+          servers[s].line = networks[n][2];
+          throttle = networks[n][1];
+          if (process.env.FIGURES_TRACE) console.log('trace', n, run, s);
           const context = await browser.createBrowserContext();
           const page = await context.newPage();
           if (networks[n][1]) await page.emulateNetworkConditions(networks[n][1]);
@@ -92,6 +124,8 @@ async function main() {
           await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000});
           await page.reload({waitUntil: 'domcontentloaded'});
           results[n][s].cached.push(await firstFrame(page));
+          // Sessions left on a closed context's workers break the next one's creation.
+          await Promise.all(sessions.splice(0).map(session => session.detach().catch(() => {})));
           await context.close();
         }
       }
