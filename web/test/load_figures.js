@@ -1,6 +1,6 @@
 // Figures of the browser version's download, printed, never asserted: each file's size and gzip size, and the load to the first title frame on a first visit and from the cache.
 //
-// Usage: node web/test/load_figures.js [--slow-4g] <built site folder>...
+// Usage: node web/test/load_figures.js [--slow-4g] <built site folder>...   (FIGURES_TRACE=1 shows each load as it starts)
 // The load is timed from the start of the navigation to the first frame the
 // game shows (the title), on the page's real clock, in a fresh browser
 // context: the first visit fetches every file from the local server, the
