@@ -26,8 +26,9 @@ packages=(
   valgrind
   dpkg-dev debhelper lintian desktop-file-utils appstream git
 )
-# The browser version (web/): Debian's emscripten, and stb_image to read pictures there.
-web_packages=(emscripten libstb-dev)
+# The browser version (web/): Debian's emscripten, stb_image to read pictures there, and the
+# encoders of its music (Ogg Vorbis, and MP3 for browsers without Vorbis).
+web_packages=(emscripten libstb-dev vorbis-tools lame)
 # Its test: Debian's Chromium, driven from Node (puppeteer-core, from npm).
 case "${1:-}" in
   --web) packages+=("${web_packages[@]}") ;;

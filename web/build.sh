@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version of Zarvell 2 into build-web/ (or the folder given):
 # index.html with its controls.js, zarvell2.js, zarvell2.wasm, zarvell2.data
-# (the pictures and the music, preloaded), the icons, the manifest and the
+# (the pictures, preloaded), the music compressed (music.ogg, and music.mp3
+# for browsers without Vorbis), the icons, the manifest and the
 # service worker (sw.js) that keeps them all for play without a network.
 # The same sources as the desktop game, with
 # src/websdl/ (the browser's own SDL 1.2) in place of the library,
@@ -20,6 +21,9 @@ version=$(sed -n 's/^project(zarvell2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 # emscripten's, whose SDL is a later one drawn through the canvas.
 flags=(-std=c++20 -O2 -msimd128 -Wall -Wextra -Isrc -I/usr/include/SDL -D_GNU_SOURCE=1 -DZARVELL2_VERSION="\"$version\"")
 [ -e /usr/include/stb/stb_image.h ] || { echo "web/build.sh: needs libstb-dev (./setup.sh --web)" >&2; exit 1; }
+for encoder in oggenc lame; do
+  command -v $encoder >/dev/null || { echo "web/build.sh: needs $encoder (vorbis-tools, lame: ./setup.sh --web)" >&2; exit 1; }
+done
 mkdir -p "$objects/stb" && ln -sfn /usr/include/stb "$objects/stb/stb"
 flags+=(-I"$objects/stb")
 
@@ -71,6 +75,12 @@ while [ "$running" -gt 0 ]; do
   running=$((running - 1))
 done
 
+# The music goes beside the game, compressed, not into zarvell2.data: the page
+# decodes it into the WAV the game reads (web/music.js, into which
+# web/music.py writes what it knows of the encoded files). The desktop game
+# keeps the WAV.
+/usr/bin/python3 web/music.py data/snd/addiction.wav "$out" web/music.js "$objects/music.js"
+
 # ASYNCIFY lets the game's sleeps yield to the page, so its own loops (the
 # frame, the nested late frame, the card's wait) run unchanged. Linked at -O1:
 # at -O2 the JavaScript optimizer of Debian's emscripten fails on this Node.
@@ -95,8 +105,8 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
   -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location","_zarvell2_bests_exchange","_zarvell2_merge_bests"]' \
-  --js-library web/zarvell2_lib.js --pre-js web/files.js -sEXIT_RUNTIME=1 \
-  --preload-file data/art@data/art --preload-file data/snd@data/snd >"$objects/link.log" 2>&1 ||
+  --js-library web/zarvell2_lib.js --pre-js web/files.js --pre-js "$objects/music.js" -sEXIT_RUNTIME=1 \
+  --preload-file data/art@data/art >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
 # The warnings expected: the page's audio calls the game's callback through
 # the function table; Intro() inlined.

@@ -13,19 +13,27 @@
 // them too. A page already open keeps the files it has loaded; every request
 // after that is served the new version. The old version's cache goes then.
 //
+// The music comes in two encodings, of which a page uses one (the first its
+// browser plays, see web/music.js): the page names it when it registers this
+// worker (sw.js?music=music.ogg), and only that one is fetched and kept.
+//
 // Caches belong to the origin, and one origin may hold several copies of the
 // site (/a/ and /b/): each cache is named after this copy's scope as well as
 // its version, and only this copy's older caches are removed.
 const VERSION = '@VERSION@';
 const FILES = {'@FILES@': ''};
+const MUSIC = ['music.ogg', 'music.mp3'];
 const SCOPE = self.registration.scope;
+const PAGE_MUSIC = new URL(self.location.href).searchParams.get('music');
+// Every file of the site but the music its page does not use.
+const KEPT = Object.keys(FILES).filter(name => !MUSIC.includes(name) || name === PAGE_MUSIC);
 const PREFIX = 'zarvell2 ' + SCOPE + ' ';
 const CACHE = PREFIX + VERSION;
 
 const hex = buffer => [...new Uint8Array(buffer)].map(b => b.toString(16).padStart(2, '0')).join('');
 
 self.addEventListener('install', event => {
-  event.waitUntil(Promise.all(Object.keys(FILES).map(async name => {
+  event.waitUntil(Promise.all(KEPT.map(async name => {
     const request = new Request(name, {cache: 'reload'});
     const response = await fetch(request);
     if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);

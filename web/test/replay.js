@@ -36,10 +36,13 @@ function readHashes() {
 // server's `folder` may be changed (a new version of the site), `copies` may
 // map a path ('/a/') to another folder (two copies of the site on one origin),
 // and with `offline` set it answers nothing at all, as a network that is gone.
+// With `line` set ({latency: ms, bytesPerSecond}) every answer comes after
+// the latency, and all of them share one line of that speed, in 16 KiB steps:
+// a slow network as the page and its service worker would share it.
 function serve(folder) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream', '.png': 'image/png',
-                 '.webmanifest': 'application/manifest+json'};
+                 '.webmanifest': 'application/manifest+json', '.ogg': 'audio/ogg', '.mp3': 'audio/mpeg'};
   const server = http.createServer((request, response) => {
     if (server.offline) {
       request.socket.destroy();
@@ -67,12 +70,37 @@ function serve(folder) {
       return;
     }
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    fs.createReadStream(file).pipe(response);
+    if (server.line) sendOnLine(server, fs.readFileSync(file), response);
+    else fs.createReadStream(file).pipe(response);
   });
   server.folder = folder;
   server.copies = {};
   server.offline = false;
+  server.line = null;
+  server.lineFree = 0;
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Sends `data` over the server's shared slow line: each step waits for the
+// line to be free of the steps before it, whichever answer they belong to.
+function sendOnLine(server, data, response) {
+  const {latency, bytesPerSecond} = server.line;
+  let at = 0;
+  const step = () => {
+    if (at >= data.length) {
+      response.end();
+      return;
+    }
+    const chunk = data.subarray(at, at + 16384);
+    at += chunk.length;
+    const now = Date.now();
+    server.lineFree = Math.max(server.lineFree, now) + chunk.length * 1000 / bytesPerSecond;
+    setTimeout(() => {
+      response.write(chunk);
+      step();
+    }, server.lineFree - now);
+  };
+  setTimeout(step, latency);
 }
 
 // Runs in the page before the game: takes its frames as they are shown.
