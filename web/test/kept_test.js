@@ -371,7 +371,7 @@ async function twoCopiesCase(browser, server, url, site) {
   const viewport = {width: 1024, height: 640};
   const b1 = newSite(site, 'controls.js');
   server.copies = {'/a/': site, '/b/': b1};
-  const context = await browser.createBrowserContext();
+  const context = await t().newContext(browser);
   // Caches named before their copy's scope was in the name: one of /a/'s files, one of /b/'s.
   const blank = await context.newPage();
   await blank.goto(url + 'a/icon.png');

@@ -40,10 +40,26 @@ function check(ok, what) {
 
 const {runs, data} = replayData(true);
 
+// A new browser context. Right after a context with service workers is
+// closed, Chromium now and then answers the next one's creation with "Session
+// with given id not found" while it still takes the old one's workers down;
+// the browser is well, and the same request a moment later succeeds.
+async function newContext(browser) {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await browser.createBrowserContext();
+    } catch (error) {
+      if (tries === 5 || !/Session with given id not found/.test(error.message)) throw error;
+      console.log(`(a new browser context refused: ${error.message}; asked again)`);
+      await new Promise(resolve => setTimeout(resolve, 100 * tries));
+    }
+  }
+}
+
 // A page of its own browser context (its own storage and service workers),
 // with the driver in it; `extra` runs before the page's scripts too.
 async function open(browser, url, viewport, {noHold = false, noSeed = false, extra = null, context = null} = {}) {
-  const ctx = context || await browser.createBrowserContext();
+  const ctx = context || await newContext(browser);
   const page = await ctx.newPage();
   await page.setViewport(viewport);
   const problems = [];
@@ -355,7 +371,7 @@ async function padCase(browser, url, [name, viewport], layout) {
   await context.close();
 }
 
-module.exports = {check, open, until, started, mode, desktop, root};
+module.exports = {check, open, newContext, until, started, mode, desktop, root};
 
 async function main() {
   const server = await serve(site);
