@@ -156,7 +156,10 @@ async function setupCase(browser, url) {
   const cdp = await page.createCDPSession();
   const keysScreen = `window.Module && Module.HEAP32 && Module.HEAP32[Module._mode >> 2] === ${MODE_KEYS}`;
   // Recording, the page starts the game again unrecorded for the set-up.
-  await Promise.all([page.waitForNavigation(), tap(page, cdp, 'set-up')]);
+  const setUp = await centreOf(page, 'set-up');
+  await Promise.all([page.waitForNavigation(),
+                     cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...setUp, id: 1}]})]);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
   check(await until(page, keysScreen) && await until(page, 'document.getElementById("touch").dataset.screen === "menu"'),
         '"set-up" tapped on the title opens the set-up screen');
   await until(page, 'Module.zarvellFiles.loaded');
