@@ -130,9 +130,10 @@
       if (b.dataset.for) b.hidden = b.dataset.for.split(' ').indexOf(which) < 0;
       if (b.dataset.menu) b.setAttribute('aria-label', which === 'menu' ? b.dataset.menu : b.dataset.play);
       // A button that goes while a thumb holds it lets go of its key.
-      if (b.hidden && holders.get(b)) {
+      if (b.hidden && holders.get(b) > 0) {
         holders.set(b, 1);
         hold(b, false);
+        thumbs.forEach(function (control, id) { if (control === b) thumbs.delete(id); });
       }
     });
   }
