@@ -157,6 +157,11 @@ async function setupCase(browser, url) {
   const keysScreen = `window.Module && Module.HEAP32 && Module.HEAP32[Module._mode >> 2] === ${MODE_KEYS}`;
   // Recording, the page starts the game again unrecorded for the set-up.
   const setUp = await centreOf(page, 'set-up');
+  check(setUp !== null, 'the title shows a "set-up" button');
+  if (!setUp) {
+    await context.close();
+    return;
+  }
   await Promise.all([page.waitForNavigation(),
                      cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...setUp, id: 1}]})]);
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
