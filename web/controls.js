@@ -78,7 +78,7 @@
   function follow(e) {
     // No scrolling or zoom from a thumb on the page (a touchcancel cannot be cancelled).
     if (e.cancelable) e.preventDefault();
-    box.classList.remove('faded');
+    fade(false);
     if (e.type === 'touchcancel') {
       releaseAll();
       return;
@@ -115,6 +115,15 @@
     setTimeout(function () { send(control, false); }, 100);
   });
 
+  // The controls step back (a keyboard or a pad is used) or come back (a
+  // touch); the page hears of it at once, before the key or the touch reaches
+  // the game, so that the game reads them for what they are.
+  function fade(faded) {
+    if (box.classList.contains('faded') === faded) return;
+    box.classList.toggle('faded', faded);
+    if (controls.onchange) controls.onchange();
+  }
+
   var buttons = Array.prototype.slice.call(box.querySelectorAll('button'));
   buttons.forEach(function (b) { b.dataset.play = b.getAttribute('aria-label'); });
   // Lays the buttons out for the game's mode: the title, play (with its
@@ -139,14 +148,15 @@
   }
   screen(MODE_TITLE);
 
-  window.zarvellControls = {
+  var controls = window.zarvellControls = {
     used: function (how) {
-      if (how === 'keyboard' || how === 'pad') box.classList.add('faded');
+      if (how === 'keyboard' || how === 'pad') fade(true);
     },
     screen: screen,
     // The touch buttons are what the player uses (not stepped back for a keyboard or a pad).
     touching: function () {
       return !box.classList.contains('faded');
     },
+    onchange: null,   // called when touching() changes
   };
 })();
