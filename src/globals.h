@@ -39,6 +39,12 @@ extern Uint32 startTime;                // tick count at which the current frame
 extern bool pauseKeyDown;               // p was down when last looked at: a press acts once
 extern bool enterKeyDown;               // Enter was down when last looked at (title, end screen): the title starts on a new press
 
+// Set by the browser's page, every frame, while its touch buttons are what the
+// player uses (1) rather than a keyboard or a pad (0); 0 on the desktop. The
+// title then names the buttons to tap, and the set-up screen leaves the keys
+// to a keyboard.
+extern int touchScreen;
+
 const int FULL_SPEED = 100;             // the game's speed in percent: a frame every 20 ms
 const int SLOWEST_SPEED = 50;           // the slowest a player may choose: a frame every 40 ms
 extern int gameSpeed;                   // percent, 50-100: each frame lasts 20 ms * 100 / gameSpeed (a replay: the demo's)

@@ -104,7 +104,7 @@ em++ "${objs[@]}" -o "$out/zarvell2.js" -O1 -msimd128 -sASSERTIONS=0 \
   -sASYNCIFY -sASYNCIFY_IMPORTS='["zvweb_sleep"]' -sASYNCIFY_STACK_SIZE=65536 \
   -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD="[$sleepers]" \
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=64MB -sENVIRONMENT=web \
-  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location","_zarvell2_bests_exchange","_zarvell2_merge_bests"]' \
+  -sEXPORTED_FUNCTIONS='["_main","_srand","_SDL_GetKeyState","_mode","_level","_location","_touchScreen","_zarvell2_bests_exchange","_zarvell2_merge_bests"]' \
   --js-library web/zarvell2_lib.js --pre-js web/files.js --pre-js "$objects/music.js" -sEXIT_RUNTIME=1 \
   --preload-file data/art@data/art >"$objects/link.log" 2>&1 ||
   { cat "$objects/link.log" >&2; exit 1; }
@@ -120,7 +120,8 @@ if [ -n "$borrowed" ]; then
 fi
 wasm-opt -O2 --enable-simd "$out/zarvell2.wasm" -o "$out/zarvell2.wasm"
 
-cp web/index.html web/controls.js web/manifest.webmanifest web/icons/icon-192.png web/icons/icon-512.png "$out/"
+cp web/index.html web/controls.js web/manifest.webmanifest web/icons/icon-192.png web/icons/icon-512.png \
+  web/icons/icon-maskable-512.png "$out/"
 cp packaging/icons/hicolor/64x64/apps/zarvell2.png "$out/icon.png"
 web/offline.sh "$out"
 echo "built $out"

@@ -9,6 +9,11 @@
 // come, and a key would stay down for ever. The controls
 // show only on a device with a touch screen and step back once the keyboard
 // or a pad is used.
+//
+// The buttons follow the screen the game shows: on the title start, the
+// set-up and the bests; in play assist, pause and start; on a screen of lines
+// (the set-up, the bests) choose, delete and back, with the four arrows named
+// as arrows there.
 (function () {
   'use strict';
   var touch = (navigator.maxTouchPoints || 0) > 0 || 'ontouchstart' in window;
@@ -23,6 +28,27 @@
 
   var holders = new Map();   // control -> number of thumbs on it
   var thumbs = new Map();    // touch identifier -> control under it
+  var MODE_LEVEL = 0, MODE_INTRO = 1, MODE_TITLE = 2, MODE_PAUSE = 3, MODE_KEYS = 4;
+  var shown = null;          // the screen the buttons are laid out for
+  var mode = -1;             // the game's mode, as last told
+  var pressed = new Map();   // control -> the key it holds down now
+
+  // The key a control sends now: back leaves the set-up screen with its own key.
+  function keyOf(control) {
+    if (mode === MODE_KEYS && control.dataset.setupKey) return Number(control.dataset.setupKey);
+    return Number(control.dataset.key);
+  }
+  function send(control, down) {
+    var z = game();
+    if (!z) return;
+    // The set-up asked for on the title: the page opens it (see index.html), or the game does.
+    if (down && control.dataset.action === 'setup' && window.zarvellPage && zarvellPage.openKeySetup()) return;
+    var key = down ? keyOf(control) : pressed.get(control);
+    if (key === undefined) return;
+    if (down) pressed.set(control, key);
+    else pressed.delete(control);
+    z.press(key, down);
+  }
 
   function game() {
     return window.Module && Module.zarvell;
@@ -32,8 +58,7 @@
     holders.set(control, n);
     if (n === 1 && down || n === 0 && !down) {
       control.classList.toggle('held', down);
-      var z = game();
-      if (z) z.press(Number(control.dataset.key), down);
+      send(control, down);
     }
   }
   function controlAt(x, y) {
@@ -53,7 +78,7 @@
   function follow(e) {
     // No scrolling or zoom from a thumb on the page (a touchcancel cannot be cancelled).
     if (e.cancelable) e.preventDefault();
-    box.classList.remove('faded');
+    fade(false);
     if (e.type === 'touchcancel') {
       releaseAll();
       return;
@@ -85,16 +110,53 @@
   // A click from a screen reader or a switch: a press and release of the key.
   box.addEventListener('click', function (e) {
     var control = e.target.closest('button');
-    if (!control || holders.get(control)) return;
-    var z = game();
-    if (!z) return;
-    z.press(Number(control.dataset.key), true);
-    setTimeout(function () { z.press(Number(control.dataset.key), false); }, 100);
+    if (!control || holders.get(control) || !game()) return;
+    send(control, true);
+    setTimeout(function () { send(control, false); }, 100);
   });
 
-  window.zarvellControls = {
+  // The controls step back (a keyboard or a pad is used) or come back (a
+  // touch); the page hears of it at once, before the key or the touch reaches
+  // the game, so that the game reads them for what they are.
+  function fade(faded) {
+    if (box.classList.contains('faded') === faded) return;
+    box.classList.toggle('faded', faded);
+    if (controls.onchange) controls.onchange();
+  }
+
+  var buttons = Array.prototype.slice.call(box.querySelectorAll('button'));
+  buttons.forEach(function (b) { b.dataset.play = b.getAttribute('aria-label'); });
+  // Lays the buttons out for the game's mode: the title, play (with its
+  // cards and pause), or any other screen, which is one of lines.
+  function screen(now) {
+    mode = now;
+    var which = now === MODE_TITLE ? 'title' :
+                now === MODE_LEVEL || now === MODE_INTRO || now === MODE_PAUSE ? 'play' : 'menu';
+    if (which === shown) return;
+    shown = which;
+    box.dataset.screen = which;
+    buttons.forEach(function (b) {
+      if (b.dataset.for) b.hidden = b.dataset.for.split(' ').indexOf(which) < 0;
+      if (b.dataset.menu) b.setAttribute('aria-label', which === 'menu' ? b.dataset.menu : b.dataset.play);
+      // A button that goes while a thumb holds it lets go of its key.
+      if (b.hidden && holders.get(b) > 0) {
+        holders.set(b, 1);
+        hold(b, false);
+        thumbs.forEach(function (control, id) { if (control === b) thumbs.delete(id); });
+      }
+    });
+  }
+  screen(MODE_TITLE);
+
+  var controls = window.zarvellControls = {
     used: function (how) {
-      if (how === 'keyboard' || how === 'pad') box.classList.add('faded');
+      if (how === 'keyboard' || how === 'pad') fade(true);
     },
+    screen: screen,
+    // The touch buttons are what the player uses (not stepped back for a keyboard or a pad).
+    touching: function () {
+      return !box.classList.contains('faded');
+    },
+    onchange: null,   // called when touching() changes
   };
 })();

@@ -7,8 +7,8 @@
 set -euo pipefail
 web=$(cd "$(dirname "$0")" && pwd)
 out=$1
-site=(index.html controls.js manifest.webmanifest icon.png icon-192.png icon-512.png zarvell2.js zarvell2.wasm zarvell2.data
-      music.ogg music.mp3)
+site=(index.html controls.js manifest.webmanifest icon.png icon-192.png icon-512.png icon-maskable-512.png
+      zarvell2.js zarvell2.wasm zarvell2.data music.ogg music.mp3)
 build=$(cd "$out" && cat "${site[@]}" | sha256sum | cut -c1-16)
 # The folder itself ("./") is served index.html.
 list="'./': '$(sha256sum <"$out/index.html" | cut -c1-64)'"

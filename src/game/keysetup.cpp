@@ -160,7 +160,10 @@ void ToggleTimer()
 
 void Choose()
 {
-    if (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START) {
+    if (touchScreen && (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START)) {
+        // A tap would be taken for the new key: the page's buttons send keys too.
+        snprintf(message, sizeof message, "Keys are given on a keyboard. By touch: the timer and the speed.");
+    } else if (row < ROW_INPUTS || row == ROW_PAD_JUMP || row == ROW_PAD_START) {
         waiting = true;
         snprintf(message, sizeof message, row < ROW_INPUTS ? "Press the new key (Escape: no new key)."
                                                            : "Press the new button on the pad (Escape: no new button).");
@@ -307,6 +310,12 @@ const char* const KEY_SETUP_HELP[KEY_SETUP_HELP_LINES] = {
     "Pad: the stick or pad to choose, a button to set. Escape quits.",
 };
 
+const char* const KEY_SETUP_HELP_TOUCH[KEY_SETUP_HELP_LINES] = {
+    "\x82 \x83 choose a line, \x80 \x81 its first or second key, \"choose\" sets it.",
+    "On the speed, \x80 \x81 slower or faster. \"delete\" clears a second key.",
+    "\"back\": to the title. A key is given on a keyboard.",
+};
+
 namespace {
 
 void DrawScreen()
@@ -321,7 +330,8 @@ void DrawScreen()
     zve_FillBox(zve_screen, 16, 408, 608, 2, BLUE);
     zve_DrawText(zve_screen, message, 320, 416, ZVE_TEXT_CENTRE, 1, LEMON);
     for (int i = 0; i < KEY_SETUP_HELP_LINES; i++)
-        zve_DrawText(zve_screen, KEY_SETUP_HELP[i], 320, 432 + i * 14, ZVE_TEXT_CENTRE, 1, WHITE);
+        zve_DrawText(zve_screen, (touchScreen ? KEY_SETUP_HELP_TOUCH : KEY_SETUP_HELP)[i], 320, 432 + i * 14,
+                     ZVE_TEXT_CENTRE, 1, WHITE);
 }
 
 }  // namespace

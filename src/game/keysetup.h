@@ -24,9 +24,11 @@ void KeySetup();
 // after that until Escape (down now: `escapeDown`) is let go of.
 bool KeySetupTakesEscape(bool escapeDown);
 
-// The help lines at the foot of the set-up screen.
+// The help lines at the foot of the set-up screen: for the keyboard and the
+// pad, and for the page's touch buttons (named as the page names them).
 const int KEY_SETUP_HELP_LINES = 3;
 extern const char* const KEY_SETUP_HELP[KEY_SETUP_HELP_LINES];
+extern const char* const KEY_SETUP_HELP_TOUCH[KEY_SETUP_HELP_LINES];
 
 // The line the set-up screen shows under its list: what the last change did.
 const char* KeySetupMessage();

@@ -25,6 +25,7 @@ int location = 0;
 int levelEnd = 0;
 Uint32 startTime = 0;
 int gameSpeed = FULL_SPEED;
+int touchScreen = 0;
 
 zve_Object object[MAX_OBJECTS];
 int numObjects = 0;
@@ -209,10 +210,11 @@ void MainLoop()
 
 void Title()
 {
-    SetBackground("data/art/title.png");
+    // On a touch screen the title names the page's buttons, not the keys.
+    SetBackground(touchScreen ? "data/art/title-touch.png" : "data/art/title.png");
     background.Draw();
     // The picture lists the default keys; once the player has changed any, the keys in effect.
-    if (!zve_KeysAreDefault())
+    if (!touchScreen && !zve_KeysAreDefault())
         DrawKeysInEffect();
     SDL_Flip(zve_screen);
 

@@ -30,6 +30,7 @@ struct Picture
 // Every picture the game opens, by the path it uses.
 const Picture kPictures[] = {
     {"data/art/title.png", FULL_SCREEN},
+    {"data/art/title-touch.png", FULL_SCREEN},
     {"data/art/lvl1.png", FULL_SCREEN},
     {"data/art/lvl2.png", FULL_SCREEN},
     {"data/art/lvl3.png", FULL_SCREEN},

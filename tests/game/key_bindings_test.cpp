@@ -400,6 +400,72 @@ TEST_F(KeySetupScreen, ArrowsStopAtTheEndsMoveTheSpeedBothWaysAndDeleteSaysWhyAF
     timerShown = false;
 }
 
+// On a touch screen a tap on the page's buttons sends a key, which the screen
+// would take for the new key: there it gives no key (nor pad button) and says
+// why, while the timer and the speed change as with the keyboard, and are kept.
+TEST_F(KeySetupScreen, ByTouchKeysAreLeftToAKeyboardAndTheTimerAndTheSpeedStillChange)
+{
+    const std::string file = folder.Path() + "/config/settings.conf";
+    snprintf(settingsPath, sizeof settingsPath, "%s", file.c_str());
+    settingsSaveable = true;
+    const char* const keyboardOnly = "Keys are given on a keyboard. By touch: the timer and the speed.";
+    const struct
+    {
+        const char* what;
+        int touch;
+        std::vector<int> presses;
+        std::string rightKeys;  // walk right's keys after the presses
+        bool timer;
+        int speed;
+        const char* line;
+        const char* saved;      // a line the settings file holds after them; null: no file
+    } cases[] = {
+        {"keyboard: Enter on walk right waits, d is given", 0, {SDLK_DOWN, SDLK_RETURN, SDLK_d}, "d", false, 100,
+         "d is walk right now.", "walk_right = d\n"},
+        {"touch: Enter on walk right waits for nothing", 1, {SDLK_DOWN, SDLK_RETURN, SDLK_d}, "right", false, 100,
+         keyboardOnly, nullptr},
+        {"touch: nor the pad's jump", 1, {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_DOWN,
+                                          SDLK_DOWN, SDLK_RETURN, SDLK_d},
+         "right", false, 100, keyboardOnly, nullptr},
+        {"touch: the timer", 1, {SDLK_UP, SDLK_RETURN}, "right", true, 100, "The timer shows in play now.",
+         "timer = on\n"},
+        {"touch: the speed a step slower", 1, {SDLK_UP, SDLK_RIGHT, SDLK_LEFT}, "right", false, 90,
+         "The game plays at 90% now: runs are assisted.", "speed = 90\n"},
+        {"touch: choose on the speed", 1, {SDLK_UP, SDLK_RIGHT, SDLK_RETURN, SDLK_RETURN}, "right", false, 80,
+         "The game plays at 80% now: runs are assisted.", "speed = 80\n"},
+    };
+    for (const auto& c : cases) {
+        remove(file.c_str());
+        zve_DefaultKeys();
+        zve_SetPadButtons(-1, -1);
+        int padJumpBefore, padStart;
+        zve_PadButtons(padJumpBefore, padStart);
+        gameSpeed = FULL_SPEED;
+        timerShown = false;
+        touchScreen = c.touch;
+        OpenKeySetup();
+        for (int key : c.presses)
+            Press(key);
+        EXPECT_EQ(Keys(SDLK_RIGHT), c.rightKeys) << c.what;
+        int padJump;
+        zve_PadButtons(padJump, padStart);
+        EXPECT_EQ(padJump, padJumpBefore) << c.what;
+        EXPECT_EQ(timerShown, c.timer) << c.what;
+        EXPECT_EQ(gameSpeed, c.speed) << c.what;
+        EXPECT_EQ(std::string(KeySetupMessage()), c.line) << c.what;
+        std::string kept = ReadFile(file);
+        if (c.saved == nullptr)
+            EXPECT_EQ(kept, "") << c.what << ": nothing to save, yet the file holds\n" << kept;
+        else
+            EXPECT_NE(kept.find(c.saved), std::string::npos) << c.what << ": the file holds\n" << kept;
+    }
+    for (int i = 0; i < KEY_SETUP_HELP_LINES; i++)
+        EXPECT_LE(zve_TextWidth(KEY_SETUP_HELP_TOUCH[i], 1), 608) << KEY_SETUP_HELP_TOUCH[i];
+    touchScreen = 0;
+    gameSpeed = FULL_SPEED;
+    timerShown = false;
+}
+
 struct EscapeStep
 {
     const char* what;

@@ -165,6 +165,45 @@ TEST_F(FrameLoop, TitleShowsItsPictureAndEnterStartsTheGame)
     }
 }
 
+// On a touch screen (the page says so) the title is the picture that names
+// the page's buttons, and no list of keys is drawn over it, changed or not;
+// otherwise the keyboard's picture, with the keys in effect once changed.
+TEST_F(FrameLoop, TitleOnATouchScreenShowsThePictureOfTheButtons)
+{
+    ScratchFolder folder;
+    WritePicture("data/art/title.png", 640, 480, 200, 100, 50);
+    WritePicture("data/art/title-touch.png", 640, 480, 30, 160, 90);
+    const struct
+    {
+        int touch;
+        bool keysChanged;
+        Uint8 r, g, b;  // under the title's panel of keys (320, 240)
+    } cases[] = {
+        {0, false, 200, 100, 50},
+        {1, false, 30, 160, 90},
+        {0, true, 0x2e, 0x3a, 0x70},   // the panel of the keys in effect
+        {1, true, 30, 160, 90},
+    };
+    for (const auto& c : cases) {
+        ResetGame();
+        zve_DefaultKeys();
+        if (c.keysChanged)
+            zve_inputKeys[zve_InputOf(SDLK_RIGHT)][0] = SDLK_d;
+        touchScreen = c.touch;
+        ReleaseAllKeys();
+        ClearScreen();
+        Title();
+        Uint8 r, g, b;
+        ScreenPixel(320, 240, r, g, b);
+        EXPECT_EQ((int)r, c.r) << "touch " << c.touch << ", keys changed " << c.keysChanged;
+        EXPECT_EQ((int)g, c.g) << "touch " << c.touch << ", keys changed " << c.keysChanged;
+        EXPECT_EQ((int)b, c.b) << "touch " << c.touch << ", keys changed " << c.keysChanged;
+        EXPECT_EQ(mode, MODE_TITLE);
+    }
+    touchScreen = 0;
+    zve_DefaultKeys();
+}
+
 TEST_F(FrameLoop, TitleReloadsItsPictureEveryFrameIntoTheSameSlot)
 {
     ScratchFolder folder;

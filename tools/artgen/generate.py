@@ -8,7 +8,7 @@
 
 The files land in data/art, data/snd, docs/, packaging/icons and web/icons (the icon at each
 size, in the layout of the hicolor icon theme; the 64 x 64 one also as
-data/art/icon.png, for the game's window; at 192 and 512 for the browser version) under the output folder. Nothing
+data/art/icon.png, for the game's window; at 192 and 512 for the browser version, and its maskable icon at 512) under the output folder. Nothing
 is drawn at random, so a second run gives the same pixels and samples: --check
 compares decoded pixels and WAV samples (not file bytes, which depend on the
 PNG compressor) and names every file that differs, exiting with status 1.
@@ -50,6 +50,7 @@ def _pictures():
     """name -> function(w, h) that draws the picture: one entry per art file."""
     p = {
         "title": screens.title,
+        "title-touch": screens.title_touch,
         "lvl1": lambda w, h: screens.level_card(1, w, h),
         "lvl2": lambda w, h: screens.level_card(2, w, h),
         "lvl3": lambda w, h: screens.level_card(3, w, h),
@@ -149,6 +150,11 @@ def generate(out):
         rel = os.path.join("web", "icons", "icon-%d.png" % n)
         save_png(np.dstack([to_rgb(pic), alpha]), os.path.join(out, rel))
         written.append(rel)
+    # The browser version's maskable icon: opaque to the edges, its picture in the safe zone.
+    pic = scale(icon.maskable(), icon.MASKABLE_FACTOR)
+    rel = os.path.join("web", "icons", "icon-maskable-%d.png" % (icon.MASKABLE_SIZE * icon.MASKABLE_FACTOR))
+    save_png(to_rgb(pic), os.path.join(out, rel))
+    written.append(rel)
     # The window's own icon, which the game reads as it reads every picture:
     # RGB, with the key colour where it is transparent.
     rel = os.path.join(ART, "icon.png")

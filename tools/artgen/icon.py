@@ -35,3 +35,22 @@ def icon():
             inside |= ellipse_mask(SIZE, SIZE, cx - CORNER, cy - CORNER, cx + CORNER, cy + CORNER)
     pic[~inside] = KEY
     return pic
+
+
+MASKABLE_SIZE = 128   # drawn at this size, the sprites at their own, then enlarged
+MASKABLE_FACTOR = 4   # 512 pixels: the browser version's maskable icon
+SAFE_RADIUS = 0.4     # of the side: the circle every launcher's mask keeps whole
+
+
+def maskable():
+    """The 128 x 128 maskable icon as palette indices: sky and meadow to every
+    edge (a launcher cuts its own shape out of the square), and Zarvell with a
+    sheller inside the central circle of 40 % of the side that every mask keeps."""
+    n = MASKABLE_SIZE
+    pic = canvas(n, n)
+    screens._gradient(pic, [(0, "blue"), (48, "sky"), (100, "skylight"), (n, "skylight")])
+    ground_y = 88
+    paste(pic, pieces.meadow(n + 16, n - ground_y, seed=11), -8, ground_y)
+    paste(pic, sprites.player("right", 0, 32, 48), 30, ground_y - 48)
+    paste(pic, sprites.sheller("-x", 32, 30), 66, ground_y - 30)
+    return pic

@@ -170,7 +170,8 @@ def _logo(pic, text, cx, y, size):
                       shadow="wine", bottom="orange")
 
 
-def title(w, h):
+def _title_scene(w, h):
+    """The title's sky, ground, hero, sheller, sign and logo, shared by both titles."""
     pic = day_sky(w, h)
     _ground_strip(pic, h - 50, "meadow")
     # the hero and a sheller on the ground
@@ -180,8 +181,40 @@ def title(w, h):
     paste(pic, fit(shell, 64, 60), w - 150, h - 50 - 60)
     paste(pic, pieces.goal_sign(48, 72), w - 70, h - 50 - 72)
     _logo(pic, "Zarvell 2", w // 2, 30, 8)
-    # the controls
+    return pic
+
+
+def _controls_panel(pic, w, heading, rows):
+    """The panel of controls under the logo: a heading, then a row of keycaps
+    and what they do per entry; returns the y just under the panel."""
     px0, px1, py0 = w // 2 - 215, w // 2 + 215, 122
+    row_h = 24
+    _panel(pic, px0, py0, px1, py0 + 44 + row_h * len(rows))
+    draw_text_centred(pic, heading, w // 2, py0 + 12, "lemon", 2)
+    y = py0 + 38
+    for keys, what in rows:
+        x = px0 + 34
+        for k in keys:
+            x += _keycap(pic, x, y, k, 22 if len(k) == 1 else None) + 4
+        draw_text(pic, what, px0 + 120 if x <= px0 + 116 else x + 6, y + 1, "white", 2)
+        y += row_h
+    return py0 + 60 + row_h * len(rows)
+
+
+def _foot_line(pic, w, h, entries):
+    """Small keycaps with their words, in one line on the ground."""
+    # centred as if each keycap and its gap were 22 wide, as the desktop title always was
+    width = sum(text_width(label) + 22 + (text_width(cap) + 8 if len(entries) > 1 else 0)
+                for cap, label in entries) + 18 * (len(entries) - 1)
+    x = w // 2 - width // 2
+    for cap, label in entries:
+        x += _keycap(pic, x, h - 30, cap) + 6
+        draw_text(pic, label, x, h - 27, "white", 1, outline="ink")
+        x += text_width(label) + 18
+
+
+def title(w, h):
+    pic = _title_scene(w, h)
     rows = [
         (["\u2190", "\u2192"], "walk"),
         (["\u2191"], "jump"),
@@ -191,23 +224,28 @@ def title(w, h):
         (["C"], "hold: shellers harmless"),
         (["Esc"], "quit"),
     ]
-    row_h = 24
-    _panel(pic, px0, py0, px1, py0 + 44 + row_h * len(rows))
-    draw_text_centred(pic, "Arrows walk and jump", w // 2, py0 + 12, "lemon", 2)
-    y = py0 + 38
-    for keys, what in rows:
-        x = px0 + 34
-        for k in keys:
-            x += _keycap(pic, x, y, k, 22 if len(k) == 1 else None) + 4
-        draw_text(pic, what, px0 + 120, y + 1, "white", 2)
-        y += row_h
-    draw_text_centred(pic, "Press Enter", w // 2, py0 + 60 + row_h * len(rows), "white", 3,
+    y = _controls_panel(pic, w, "Arrows walk and jump", rows)
+    draw_text_centred(pic, "Press Enter", w // 2, y, "white", 3,
                       outline="ink", outline_width=2, shadow="navy")
     # the way to the key set-up, small, on the ground
-    label = "set the keys (pad: down)"
-    x = w // 2 - (text_width(label) + 22) // 2
-    x += _keycap(pic, x, h - 30, "F1") + 6
-    draw_text(pic, label, x, h - 27, "white", 1, outline="ink")
+    _foot_line(pic, w, h, [("F1", "set the keys (pad: down)")])
+    return pic
+
+
+def title_touch(w, h):
+    """The title a touch screen shows: the buttons of the page by their names."""
+    pic = _title_scene(w, h)
+    rows = [
+        (["\u2190", "\u2192"], "walk"),
+        (["\u2191"], "jump"),
+        (["\u2193"], "end a jump"),
+        (["pause"], "pause"),
+        (["assist"], "hold: shellers harmless"),
+    ]
+    y = _controls_panel(pic, w, "Buttons walk and jump", rows)
+    draw_text_centred(pic, "Tap start", w // 2, y, "white", 3,
+                      outline="ink", outline_width=2, shadow="navy")
+    _foot_line(pic, w, h, [("set-up", "timer, speed, keys"), ("bests", "your best runs")])
     return pic
 
 

@@ -18,6 +18,7 @@ Coordinates named below are the top-left corners of the layout tables.
 SIZES = {
     # Full-screen pictures: the display is 640 x 480.
     "title": (640, 480),
+    "title-touch": (640, 480),
     "lvl1": (640, 480),
     "lvl2": (640, 480),
     "lvl3": (640, 480),
@@ -149,7 +150,7 @@ SIZES = {
     "font": (128, 70),
 }
 
-FULL_SCREEN = ["title", "lvl1", "lvl2", "lvl3", "end", "sky-right_all-1", "sky-right_all-2"]
+FULL_SCREEN = ["title", "title-touch", "lvl1", "lvl2", "lvl3", "end", "sky-right_all-1", "sky-right_all-2"]
 
 
 def size(name):

@@ -81,7 +81,7 @@ async function tryNewVersion(page, cachesAre = null) {
 // Every file the service worker keeps for Chromium: the site's, with the one music file it plays.
 function siteFiles(folder) {
   const files = ['index.html', 'controls.js', 'manifest.webmanifest', 'icon.png', 'icon-192.png', 'icon-512.png',
-                 'zarvell2.js', 'zarvell2.wasm', 'zarvell2.data', 'music.ogg'];
+                 'icon-maskable-512.png', 'zarvell2.js', 'zarvell2.wasm', 'zarvell2.data', 'music.ogg'];
   const out = {'./': crypto.createHash('sha256').update(fs.readFileSync(path.join(folder, 'index.html'))).digest('hex')};
   for (const f of files) out[f] = crypto.createHash('sha256').update(fs.readFileSync(path.join(folder, f))).digest('hex');
   return out;

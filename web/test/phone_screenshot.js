@@ -1,6 +1,6 @@
-// Takes the pictures of the page on a phone for docs/: turned to landscape in level one with the touch controls, and held upright.
+// Takes the pictures of the page on a phone for docs/: its title, turned to landscape in level one with the touch controls, and held upright.
 //
-// Usage: node web/test/phone_screenshot.js <built site folder> <landscape png> <upright png>
+// Usage: node web/test/phone_screenshot.js <built site folder> <landscape png> <upright png> <title png>
 'use strict';
 
 const fs = require('fs');
@@ -13,7 +13,7 @@ const PHONE = {width: 844, height: 390, isMobile: true, hasTouch: true, isLandsc
 
 async function main() {
   const site = path.resolve(process.argv[2]);
-  const [landscape, upright] = process.argv.slice(3, 5).map(f => path.resolve(f));
+  const [landscape, upright, title] = process.argv.slice(3, 6).map(f => path.resolve(f));
   const {data} = replayData(false);
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zarvell2-chromium-'));
@@ -26,6 +26,11 @@ async function main() {
     // The replay's clock: the picture is the same on every run.
     await page.goto(`http://127.0.0.1:${server.address().port}/?clock=steps`);
     await wait(page, 'window.Module && Module.zarvell && Module.zarvell.presents >= 3');
+    // The title for touch, drawn once the page has told the game (a frame after the first).
+    await wait(page, 'Module.HEAP32[Module._touchScreen >> 2] === 1');
+    const now = await page.evaluate(() => Module.zarvell.presents);
+    await wait(page, `Module.zarvell.presents > ${now + 1}`);
+    await page.screenshot({path: title});
     await page.evaluate(() => Module.zarvell.press(13, true));
     await wait(page, 'Module.HEAP32[Module._mode >> 2] !== 2');
     await page.evaluate(() => Module.zarvell.press(13, false));
@@ -37,7 +42,8 @@ async function main() {
     await page.evaluate(() => document.querySelector('#touch button[aria-label="walk right"]').classList.add('held'));
     await page.screenshot({path: landscape});
     await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
-    await wait(page, 'getComputedStyle(document.getElementById("turn")).display !== "none"');
+    await wait(page, 'document.getElementById("canvas").getBoundingClientRect().top === 0 && ' +
+                     'document.getElementById("canvas").getBoundingClientRect().width === 390');
     await page.screenshot({path: upright});
   } finally {
     await browser.close();

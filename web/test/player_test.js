@@ -1,6 +1,7 @@
 // The browser build for every player, in Debian's Chromium: touch controls, a pad, offline play, kept settings, runs saved and played.
 //
 // Usage: node web/test/player_test.js <built site folder>
+// The page's layout and screens on touch are in touch_test.js.
 // Every check runs on each viewport of VIEWPORTS: a desktop window and a
 // 390x844 phone turned to landscape. The recorded level-one run is fed through
 // the touch controls and through a pad, frame by frame, and the canvas must
@@ -159,16 +160,21 @@ async function touchCase(browser, url, [name, viewport]) {
   await page.reload();
   const cdp = await page.createCDPSession();
   await started(page);
-  const named = await page.evaluate(() => [...document.querySelectorAll('#touch button')]
+  const thumbSized = () => page.evaluate(() => [...document.querySelectorAll('#touch button')]
     .filter(b => b.offsetParent !== null && b.getBoundingClientRect().width >= 44).map(b => b.getAttribute('aria-label')));
-  const wanted = ['walk left', 'walk right', 'jump', 'end jump', 'pause', 'start'];
-  check(wanted.every(w => named.includes(w)) && named.some(n => /^assist/.test(n)),
-        `${name}: the touch controls show, thumb-sized, named ${named.join(', ')}`);
+  const named = await thumbSized();
+  const wanted = ['walk left', 'walk right', 'jump', 'end jump', 'start'];
+  check(wanted.every(w => named.includes(w)) && named.some(n => /^set-up/.test(n)) && named.includes('bests'),
+        `${name}: the title's touch controls show, thumb-sized, named ${named.join(', ')}`);
   const before = await page.evaluate(() => Module.zarvell.audio && Module.zarvell.audio.state);
   // start: a tap on the title
   await thumbs(page, cdp, {1: 'start'}, {});
   check(await until(page, `Module.HEAP32[Module._mode >> 2] !== ${MODE_TITLE}`), `${name}: "start" leaves the title`);
   await thumbs(page, cdp, {}, {1: 'start'});
+  await until(page, 'document.getElementById("touch").dataset.screen === "play"');
+  const inPlay = await thumbSized();
+  check(['walk left', 'walk right', 'jump', 'end jump', 'pause', 'start'].every(w => inPlay.includes(w)) &&
+        inPlay.some(n => /^assist/.test(n)), `${name}: in play the touch controls show, thumb-sized, named ${inPlay.join(', ')}`);
   const after = await page.evaluate(() => Module.zarvell.audio && Module.zarvell.audio.state);
   check(before === 'suspended' && after === 'running', `${name}: the sound starts with the first touch (${before} -> ${after})`);
   // The recorded run's keys, on the thumbs.
@@ -291,21 +297,6 @@ async function noTouchCase(browser, url) {
   await context.close();
 }
 
-async function portraitCase(browser, url) {
-  const {page, context} = await open(browser, url + '?clock=steps',
-                                     {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2});
-  await started(page);
-  const turn = await page.evaluate(() => {
-    const t = document.getElementById('turn');
-    return getComputedStyle(t).display !== 'none' ? t.textContent.trim() : '';
-  });
-  check(/Turn your device/.test(turn), `a phone held upright is asked to turn: "${turn}"`);
-  await page.setViewport({width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true, deviceScaleFactor: 2});
-  check(await until(page, 'getComputedStyle(document.getElementById("turn")).display === "none"'),
-        'turned to landscape, the request goes');
-  await context.close();
-}
-
 // ---- pad ----
 
 // Stands in for navigator.getGamepads: no pad until the test connects one;
@@ -388,7 +379,11 @@ async function main() {
   const GROUPS = [
     ['touch', async () => {
       await noTouchCase(browser, url);
-      await portraitCase(browser, url);
+      const {titleCase, layoutCase, setupCase, maskableCase, LAYOUTS} = require('./touch_test');
+      await titleCase(browser, url);
+      for (const viewport of LAYOUTS) await layoutCase(browser, url, viewport);
+      await setupCase(browser, url);
+      await maskableCase(browser, url);
       for (const viewport of VIEWPORTS) await touchCase(browser, url, viewport);
     }],
     ['pad', async () => {
