@@ -446,7 +446,7 @@ var zarvell2Extension = (function () {
         return asset.fileName;
     }
 
-    // Runs `name` with `args` for the level `level`; logs and returns {status, out}.
+    // Runs `name` with `args` for the level `level`; logs and returns {status, out, err}.
     function run(name, args, level) {
         var root = gameDataRoot(FileInfo.path(level));
         var prog = program(name, root);
@@ -455,15 +455,18 @@ var zarvell2Extension = (function () {
             p.workingDirectory = prog[1];
         tiled.log(prog[0] + " " + args.join(" "));
         var status = p.exec(prog[0], args, false);
-        var out = p.readStdOut() + p.readStdErr();
+        var err = p.readStdErr();
+        var out = p.readStdOut() + err;
         p.close();
         out.split("\n").forEach(function (line) {
             if (line !== "")
                 tiled.log(line);
         });
-        if (status < 0)
-            out = name + " did not start (looked for " + prog[0] + ")\n" + out;
-        return {status: status, out: out};
+        if (status < 0) {
+            err = name + " did not start (looked for " + prog[0] + ")\n" + err;
+            out = err;
+        }
+        return {status: status, out: out, err: err};
     }
 
     var play = tiled.registerAction("Zarvell2Play", function () {
@@ -471,8 +474,12 @@ var zarvell2Extension = (function () {
         if (level === "")
             return;
         var result = run("zarvell2", ["--levels", level], level);
-        if (result.status !== 0)
-            tiled.alert(result.out, "Zarvell 2 did not play the level");
+        // 1 is the player quitting, or the game not starting: then it says so in
+        // its own lines ("zarvell2: ...", "SDL says: ..."). Other lines, from
+        // the libraries, are no failure.
+        var notStarted = result.status === 1 && /^(zarvell2: |SDL says: )/m.test(result.err);
+        if (result.status < 0 || result.status >= 2 || notStarted)
+            tiled.alert(result.err, "Zarvell 2 did not play " + FileInfo.fileName(level) + " (status " + result.status + ")");
     });
     play.text = "Play in Zarvell 2";
     play.shortcut = "Ctrl+Alt+P";
@@ -482,8 +489,9 @@ var zarvell2Extension = (function () {
         if (level === "")
             return;
         var result = run("zarvell2-check", [level], level);
+        // The status in the title: 0 every level finished, 1 some not, 2 the files do not read.
         tiled.log("zarvell2-check ended with status " + result.status);
-        tiled.alert(result.out, "zarvell2-check " + FileInfo.fileName(level));
+        tiled.alert(result.out, "zarvell2-check " + FileInfo.fileName(level) + ": status " + result.status);
     });
     check.text = "Check with zarvell2-check";
     check.shortcut = "Ctrl+Alt+K";
