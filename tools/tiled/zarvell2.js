@@ -17,7 +17,7 @@
 // level file. A picture saves as data/art/NAME.png when it is in a folder
 // data/art, as NAME.png when it is beside the level file.
 
-var zarvell2Extension = (function () {
+(function () {
     "use strict";
 
     // This file's own place, for the game's data and programs installed beside it.
@@ -497,6 +497,4 @@ var zarvell2Extension = (function () {
     check.shortcut = "Ctrl+Alt+K";
 
     tiled.extendMenu("Map", [{separator: true}, {action: "Zarvell2Play"}, {action: "Zarvell2Check"}]);
-
-    return {levelText: levelText, readLevel: readLevel};
 })();
