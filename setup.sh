@@ -34,7 +34,8 @@ case "${1:-}" in
   --web) packages+=("${web_packages[@]}") ;;
   --tests)
     # clang: libFuzzer, for the fuzz test of the demo reader.
-    packages+=("${web_packages[@]}" chromium clang)
+    # tiled: the map editor, for the test of the game's extension for it.
+    packages+=("${web_packages[@]}" chromium clang tiled)
     command -v npm >/dev/null || packages+=(nodejs npm)
     ;;
 esac

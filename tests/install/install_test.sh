@@ -51,6 +51,30 @@ run_installed() {
   [ -z "$(ls "$tmp/elsewhere" | grep -v '^run\.')" ] || fail "the game wrote into the folder it was started from: $(ls "$tmp/elsewhere")"
 }
 
+# The Tiled extension installed under prefix $1, enabled as docs/level-format.md
+# says, opens a level kept far from the game's data with the installed
+# pictures, and what it saves is read by the installed zarvell2-check.
+check_tiled_extension() {
+  local prefix=$1 home=$tmp/tiled-home
+  [ -s "$prefix/share/games/zarvell2/tiled/zarvell2.js" ] || fail "the Tiled extension is not installed"
+  command -v tiled >/dev/null || fail "tiled is missing: ./setup.sh --tests installs it"
+  rm -rf "$home" "$tmp/mine"
+  mkdir -p "$home/.config/tiled/extensions" "$tmp/mine" && mkdir -m 700 "$home/run"
+  ln -s "$prefix/share/games/zarvell2/tiled" "$home/.config/tiled/extensions/zarvell2"
+  cp "$prefix/share/games/zarvell2/examples/first-steps/"{meadow.level,plank.png} "$tmp/mine/"
+  local tiled=(env "HOME=$home" "XDG_CONFIG_HOME=$home/.config" "XDG_RUNTIME_DIR=$home/run" QT_QPA_PLATFORM=offscreen tiled)
+  "${tiled[@]}" --export-map tmx "$tmp/mine/meadow.level" "$tmp/mine/meadow.tmx" >"$tmp/tiled.log" 2>&1 ||
+    fail "the installed Tiled extension did not open a level (see tiled.log)"
+  local ground
+  ground=$(grep -o 'source="[^"]*/lvl1_g1\.png"' "$tmp/mine/meadow.tmx" | head -n1 | sed 's/^source="//; s/"$//')
+  [ -n "$ground" ] && [ "$(realpath "$tmp/mine/$ground")" = "$(realpath "$prefix/share/games/zarvell2/data/art/lvl1_g1.png")" ] ||
+    fail "the level opened in Tiled does not show the installed pictures (the ground is \"$ground\")"
+  "${tiled[@]}" --export-map zarvell2 "$tmp/mine/meadow.tmx" "$tmp/mine/saved.level" >"$tmp/tiled.log" 2>&1 ||
+    fail "the installed Tiled extension did not save the level (see tiled.log)"
+  (cd "$tmp" && SDL_VIDEODRIVER=dummy "$prefix/games/zarvell2-check" --seeds 1 "$tmp/mine/saved.level" >"$tmp/check.log" 2>&1) ||
+    fail "the installed zarvell2-check did not pass the level saved in Tiled: $(tail -n3 "$tmp/check.log")"
+}
+
 # Checks the tree under prefix $1 and runs its launcher twice.
 check_installed() {
   local prefix=$1
@@ -66,6 +90,7 @@ check_installed() {
            share/games/zarvell2/examples/first-steps/pack.txt share/games/zarvell2/examples/first-steps/plank.png; do
     [ -s "$prefix/$f" ] || fail "$f is not installed"
   done
+  check_tiled_extension "$prefix"
   diff <(cd "$source_data" && find . -type f | sort) <(cd "$prefix/share/games/zarvell2/data" && find . -type f | sort) \
     >"$tmp/data-diff.log" || fail "share/games/zarvell2/data differs from data/ (see data-diff.log)"
   grep -qx "Exec=zarvell2" "$prefix/share/applications/zarvell2.desktop" || fail "the menu entry does not start zarvell2"
@@ -115,4 +140,4 @@ for prefix in "$tmp/usr/local" "$tmp/some where/deep/prefix"; do
   cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || fail "cmake --install --prefix $prefix failed"
   check_installed "$prefix"
 done
-echo "cmake --install: every file in place under two prefixes; the launcher found the title, level one and the music from another folder, and recorded and played a demo named by a relative path there"
+echo "cmake --install: every file in place under two prefixes; the Tiled extension opened and saved a level with the installed pictures; the launcher found the title, level one and the music from another folder, and recorded and played a demo named by a relative path there"

@@ -1,84 +1,19 @@
 // The game's own levels from their files (data/levels): the very same object table, entry by entry, as the built-in loaders build.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "fake_clock.h"
+#include "built_level.h"
 #include "files.h"
 #include "fixtures.h"
 #include "globals.h"
 #include "keys.h"
 #include "levelfile/pack.h"
 #include "levels/levels.h"
-#include "levelstart.h"
 
 namespace {
-
-// FNV-1a over the pixels of every picture an object holds, set by set.
-uint64_t PicturesOf(const zve_Object& o)
-{
-    uint64_t h = 14695981039346656037ull;
-    auto add = [&h](const void* bytes, size_t n) {
-        for (size_t i = 0; i < n; i++) {
-            h ^= ((const Uint8*)bytes)[i];
-            h *= 1099511628211ull;
-        }
-    };
-    for (int set = 0; set < ZVE_SETS; set++) {
-        int last = o.GetLastFrame(set);
-        add(&last, sizeof last);
-        for (int slot = 0; slot <= last; slot++) {
-            SDL_Surface* s = o.GetFrame(set, slot);
-            if (s == NULL)
-                continue;
-            add(&s->w, sizeof s->w);
-            add(&s->h, sizeof s->h);
-            for (int y = 0; y < s->h; y++)
-                add((const Uint8*)s->pixels + y * s->pitch, (size_t)s->w * s->format->BytesPerPixel);
-        }
-    }
-    return h;
-}
-
-// Everything an entry holds that play reads.
-struct Entry
-{
-    bool exists;
-    int status, x, y, width, height, type, movement, moveSpeed, speed;
-    uint64_t pictures;
-
-    bool operator==(const Entry&) const = default;
-};
-
-Entry Of(const zve_Object& o)
-{
-    return {o.GetExists(), o.GetStatus(), o.GetX(),    o.GetY(),         o.GetWidth(),
-            o.GetHeight(), o.GetType(),   o.GetMovementType(), o.GetMoveSpeed(), o.GetSpeed(),
-            PicturesOf(o)};
-}
-
-// A level as built: the player, the sky, the kiwis, every table entry, the end
-// and how long the card waited.
-struct Built
-{
-    Entry player, background, kiwis;
-    std::vector<Entry> table;
-    int end;
-    Uint32 cardTime;
-};
-
-Built Build(int number, unsigned seed)
-{
-    FakeClock clock;
-    StartLevelFresh(number, seed);
-    Built b{Of(player), Of(background), Of(kiwis), {}, levelEnd, clock.Now() - 1000};
-    for (int i = 0; i < numObjects; i++)
-        b.table.push_back(Of(object[i]));
-    return b;
-}
 
 class LevelFiles : public ::testing::Test
 {
