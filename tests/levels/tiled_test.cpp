@@ -147,6 +147,28 @@ TEST_F(TiledLevels, EveryLevelOpenedAndSavedUnchangedBuildsTheSameLevel)
     }
 }
 
+// A card of words (a title and a line, and no picture) goes through Tiled as
+// the map's properties and comes back as the same words.
+TEST_F(TiledLevels, ACardOfWordsKeepsItsWordsThroughTiled)
+{
+    fs::create_directories("pack");
+    fs::create_directories("maps");
+    std::string level = ReadFile(std::string(SOURCE_DIR) + "/examples/first-steps/meadow.level");
+    level = std::regex_replace(level, std::regex("card +data/art/lvl1.png"),
+                               "card-title  The Long  Road\ncard-line Mind\tthe gap   # not the words");
+    WriteText("pack/a.level", level);
+    WriteText("pack/pack.txt", "zarvell2-pack 1\nname N\nauthor A\nlevel a.level\n");
+    fs::copy(std::string(SOURCE_DIR) + "/examples/first-steps/plank.png", "pack/plank.png");
+    ASSERT_NO_FATAL_FAILURE(ToTmx("pack/a.level", "maps/a.tmx"));
+    ASSERT_NO_FATAL_FAILURE(ToLevel("maps/a.tmx", "pack/a.level"));
+    static LevelErrors errors;
+    ClearLevelErrors(errors);
+    ASSERT_TRUE(ReadLevelPack("pack", levelPack, errors)) << errors.error[0].file << ": " << errors.error[0].what << "\n" << ReadFile("pack/a.level");
+    EXPECT_STREQ(levelPack.description[0].card, CARD_FOR_WORDS);
+    EXPECT_STREQ(levelPack.description[0].cardTitle, "The Long  Road");
+    EXPECT_STREQ(levelPack.description[0].cardLine, "Mind the gap");
+}
+
 // Level one's third platform (at 510, 405, ten shellers on it) moved in the
 // Tiled map builds what the level file with that row moved by hand builds;
 // Tiled's fractions of a pixel go to the nearest pixel.

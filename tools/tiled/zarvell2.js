@@ -9,7 +9,8 @@
 // - the end a point object named "end": its x is where the player's left
 //   edge stands when the level is complete (start x + the end distance);
 //   its y is only where it shows;
-// - the other lines as the map's properties: "card", "sky", "card-time",
+// - the other lines as the map's properties: "card" (or "card-title" and
+//   "card-line", the card's words), "sky", "card-time",
 //   "speeds", "kiwis" (left out when the level has none) and "comment", the
 //   comment lines at the top of the file.
 // The pictures come from two image-collection tilesets: "zarvell2", every
@@ -93,7 +94,8 @@
         return parseInt(word, 10);
     }
 
-    // The level file as its lines' words: {header: [comment lines], lines: [{n, words}]}.
+    // The level file as its lines' words: {header: [comment lines], lines: [{n, words, text}]},
+    // text being the line without its comment.
     function wordsOf(fileName) {
         var file = new TextFile(fileName, TextFile.ReadOnly);
         var text = file.readAll();
@@ -105,7 +107,8 @@
                 return;
             }
             var hash = raw.indexOf("#");
-            var words = (hash >= 0 ? raw.substring(0, hash) : raw).split(/[ \t]+/).filter(function (w) {
+            var kept = hash >= 0 ? raw.substring(0, hash) : raw;
+            var words = kept.split(/[ \t]+/).filter(function (w) {
                 return w !== "";
             });
             if (words.length === 0)
@@ -116,7 +119,7 @@
                 seenFormat = true;
                 return;
             }
-            lines.push({n: i + 1, words: words});
+            lines.push({n: i + 1, words: words, text: kept});
         });
         if (!seenFormat)
             fail(fileName, 1, "not a Zarvell 2 level (no \"zarvell2-level 1\" line)");
@@ -153,6 +156,11 @@
             }
             if (settings[key] !== undefined)
                 fail(fileName, n, key + " given twice");
+            if (key === "card-title" || key === "card-line") {
+                // Words, the rest of the line: the game reads them so.
+                settings[key] = line.text.replace(/^\s*\S+\s*/, "").replace(/\s+$/, "").replace(/\t/g, " ");
+                return;
+            }
             var count = {"card": 2, "sky": 2, "end": 2, "start": 4, "card-time": 2, "speeds": 2, "kiwis": 2}[key];
             if (count === undefined)
                 fail(fileName, n, "unknown word " + key);
@@ -168,7 +176,9 @@
                 settings[key] = whole(fileName, n, w[1], key);
             }
         });
-        ["card", "sky", "end", "start", "card-time", "speeds"].forEach(function (key) {
+        if (settings.card === undefined && settings["card-title"] === undefined)
+            fail(fileName, 1, "no card line, nor card-title");
+        ["sky", "end", "start", "card-time", "speeds"].forEach(function (key) {
             if (settings[key] === undefined)
                 fail(fileName, parsed.lines.length ? parsed.lines[parsed.lines.length - 1].n : 1, "no " + key + " line");
         });
@@ -204,7 +214,10 @@
         map.addTileset(game.tileset);
         map.addTileset(own.tileset);
 
-        map.setProperty("card", settings.card);
+        ["card", "card-title", "card-line"].forEach(function (key) {
+            if (settings[key] !== undefined)
+                map.setProperty(key, settings[key]);
+        });
         map.setProperty("sky", settings.sky);
         map.setProperty("card-time", settings["card-time"]);
         map.setProperty("speeds", settings.speeds);
@@ -350,8 +363,11 @@
             errors.push("no end: a point object named end");
 
         var settings = [];
-        [["card", true, false], ["sky", true, false], ["card-time", true, true], ["speeds", true, true],
-         ["kiwis", false, true]].forEach(function (p) {
+        // A card is a picture, or words the game draws (card-title, and a card-line under it).
+        var words = map.property("card-title");
+        var hasWords = words !== undefined && words !== "";
+        [["card", !hasWords, false], ["card-title", false, false], ["card-line", false, false], ["sky", true, false],
+         ["card-time", true, true], ["speeds", true, true], ["kiwis", false, true]].forEach(function (p) {
             var value = map.property(p[0]);
             if (value === undefined || value === "") {
                 if (p[1])
@@ -374,7 +390,11 @@
         out.push("zarvell2-level 1", "");
         var lines = {};
         settings.forEach(function (s) { lines[s[0]] = s[1]; });
-        out.push(pad("card", 11) + lines.card, pad("sky", 11) + lines.sky, pad("end", 11) + (end.x - start.x),
+        ["card", "card-title", "card-line"].forEach(function (key) {
+            if (lines[key] !== undefined)
+                out.push(pad(key, 11) + lines[key]);
+        });
+        out.push(pad("sky", 11) + lines.sky, pad("end", 11) + (end.x - start.x),
                  pad("start", 11) + start.x + " " + start.y + " " + start.edge,
                  pad("card-time", 11) + lines["card-time"], pad("speeds", 11) + lines.speeds);
         if (lines.kiwis !== undefined)
