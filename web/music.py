@@ -29,7 +29,7 @@ import sys
 import wave
 
 VORBIS_QUALITY = "2"   # about 35 kbit/s for this mono 22050 Hz track
-MP3_KBPS = "40"        # constant bit rate
+MP3_KBPS = "32"        # constant bit rate: the page with it within 0.6 MB gzipped
 MP3_DELAY = 576 + 529  # lame's encoder delay and an MP3 decoder's own
 
 # Bit rates (kbit/s) of MPEG-2 and 2.5 layer III (lame encodes 22050 Hz as MPEG-2), and the MPEG-1 ones.

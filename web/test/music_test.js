@@ -25,6 +25,7 @@ const SHIFTS = [1, 2, 3, 5, 8, 13, 64, 529, 576, 1105];  // MP3's delays among t
 const BUDGET = 600000;     // the page's download, gzipped, in bytes
 // What the page downloads besides the music (the service worker keeps the same).
 const PAGE = ['index.html', 'controls.js', 'manifest.webmanifest', 'sw.js', 'icon.png', 'icon-192.png', 'icon-512.png',
+              'icon-maskable-512.png',
               'zarvell2.js', 'zarvell2.wasm', 'zarvell2.data'];
 
 let failures = 0;
