@@ -514,7 +514,8 @@ TEST_F(KeySetupScreen, ThePadAloneOpensItGivesTheJumpANewButtonAndGoesBack)
 // F1 on the title while the game records: the recording the player asked for
 // (--record) keeps the set-up closed, since a demo keeps none of its keys; the
 // game's own recording of the session, the proof of a best to come, ends
-// there whole and starts again back on the title, at the speed chosen then.
+// there whole and starts again back on the title with the next frame, at the
+// speed chosen then.
 TEST_F(KeySetupScreen, F1OpensItOverTheSessionsOwnRecordingButNotOverThePlayers)
 {
     const std::string data = folder.Path() + "/data", temp = folder.Path() + "/tmp";
@@ -552,6 +553,9 @@ TEST_F(KeySetupScreen, F1OpensItOverTheSessionsOwnRecordingButNotOverThePlayers)
             Press(SDLK_F1);
             KeySetup();
             EXPECT_EQ(mode, MODE_TITLE);
+            // From the next frame's start, as from start-up.
+            EXPECT_EQ(zve_demoMode, ZVE_DEMO_OFF) << "recording again within the set-up's last frame";
+            StartAskedRecording();
             EXPECT_EQ(zve_demoMode, ZVE_DEMO_RECORDING) << "recording again";
             zve_FinishDemo();
             ASSERT_TRUE(zve_OpenDemo(own.c_str(), reader)) << reader.error;
