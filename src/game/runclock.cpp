@@ -88,7 +88,7 @@ void StartRunClock()
     runSpeed = gameSpeed;
     runFirstLevel = level;
     splitShownUntil = 0;
-    drawOverEndScreen = timerShown ? DrawEndTimes : NULL;
+    drawOverEndScreen = DrawEndTimes;
     NoteRunStart();
 }
 
@@ -159,17 +159,21 @@ void DrawTimer()
 
 void DrawEndTimes()
 {
+    // With the timer hidden, only the figures that set a new best are shown.
     char text[64];
     int n = snprintf(text, sizeof text, "%s", RunAssisted() ? "assisted " : "");
     FormatRunTime(runFrames, text + n, sizeof text - n);
     // The run that finished the third level finished the whole game.
-    bool wholeGame = levelsFinished == BESTS_LEVELS;
-    if (wholeGame && SetsNewBest(BEST_GAME, runFrames))
+    bool gameBest = levelsFinished == BESTS_LEVELS && SetsNewBest(BEST_GAME, runFrames);
+    if (gameBest)
         DrawFixed(NEW_BEST_WORDS, RIGHT_EDGE - (int)strlen(text) * 12 - 10, TOP + 5, 1, GREEN);
-    DrawFixed(text, RIGHT_EDGE, TOP, 2, WHITE);
+    if (timerShown || gameBest)
+        DrawFixed(text, RIGHT_EDGE, TOP, 2, WHITE);
     int shown = PlayableLevels() < MAX_TIMED_LEVELS ? PlayableLevels() : MAX_TIMED_LEVELS;
     for (int i = 0; i < shown && i < 8; i++) {
         bool best = i < levelsFinished && SetsNewBest(i, levelFrames[i]);
+        if (!timerShown && !best)
+            continue;
         int m = snprintf(text, sizeof text, "%s%sL%d ", best ? NEW_BEST_WORDS : "", best ? "  " : "", i + 1);
         FormatRunTime(levelFrames[i], text + m, sizeof text - m);
         DrawFixed(text, RIGHT_EDGE, TOP + 22 + 12 * i, 1, best ? GREEN : LEMON);

@@ -52,8 +52,9 @@ extern const char* const NEW_BEST_WORDS;
 // it when the level's split sets a new best. Drawn in level play and the pause only.
 void DrawTimer();
 
-// The end screen's lines when the timer is shown: the run's time and each
-// level's split, with NEW_BEST_WORDS by each that set a new best.
+// The end screen's lines: with the timer shown, the run's time and each
+// level's split, with NEW_BEST_WORDS by each that set a new best; with it
+// hidden, only those that set one.
 void DrawEndTimes();
 
 #endif
