@@ -357,7 +357,7 @@ class BrokenBestSaves : public ::testing::Test
 protected:
     ScratchFolder folder;
     const std::string OLD = "zarvell2 bests 1\nlevel1 = 1200\ngame = 4500\n";
-    const std::string NEW = "zarvell2 bests 1\nlevel1 = 1100\ngame = 4500\n";
+    const std::string NEW = "zarvell2 bests 1\nlevel1 = 1100 2026-12-14\ngame = 4500\n";
     const std::string OLD_RUN = "the old run's demo";
     const std::string NEW_RUN = std::string(200000, 'n') + "the new run's demo";
 
@@ -368,7 +368,7 @@ protected:
         WriteText(folder.Path() + "/bests/bests", OLD);
         WriteText(folder.Path() + "/bests/level1-1200.demo", OLD_RUN);
         WriteText(folder.Path() + "/run.demo", NEW_RUN);
-        Child probe(BESTS_PROBE, {folder.Path() + "/bests", "1100", folder.Path() + "/run.demo"},
+        Child probe(BESTS_PROBE, {folder.Path() + "/bests", "1100", folder.Path() + "/run.demo", "20261214"},
                     EnvironmentWith({"LD_PRELOAD=" + std::string(SAVE_FAULTS), fault}), folder.Path(),
                     folder.Path() + "/out", folder.Path() + "/err");
         return probe.Wait(60);
