@@ -105,6 +105,14 @@ void PlayChosen()
         snprintf(message, sizeof message, "That best's demo cannot be played: the terminal says why.");
         return;
     }
+    // Another version may play it otherwise, and a demo gone astray ends the
+    // game: --verify tells whether it still replays true.
+    if (strcmp(header.gameVersion, GameVersion()) != 0) {
+        zve_FinishDemo();
+        snprintf(message, sizeof message, "That best was set with version %.32s of the game; --verify tells if this "
+                 "one plays it true.", header.gameVersion);
+        return;
+    }
     playAsked = true;
     message[0] = '\0';
 }

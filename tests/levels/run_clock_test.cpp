@@ -337,6 +337,20 @@ TEST_F(RunClock, TheBestsScreenPlaysABestsDemoAndComesBackAtItsEndOrOnEscape)
         }
         EXPECT_EQ(level, 1) << "the title's state is back for what comes next";
     }
+    // A best set with another version of the game is not played: it could go
+    // astray there, which would end the game.
+    char demo[4200];
+    BestDemoPath((std::string(scratch) + "/zarvell2").c_str(), BESTS_ASSISTED, 0, frames, demo, sizeof demo);
+    zve_RecordDemo(demo, "0.0-other", 0, 1);
+    zve_FinishDemo();
+    Push(SDLK_RETURN);
+    MainLoop();
+    EXPECT_EQ(std::string(BestsScreenMessage()),
+              "That best was set with version 0.0-other of the game; --verify tells if this one plays it true.");
+    MainLoop();
+    EXPECT_FALSE(bestDemoShown);
+    EXPECT_EQ(mode, MODE_BESTS);
+
     // Escape on the screen: back to the title, and the press held into the title's frames quits nothing.
     Push(SDLK_ESCAPE);
     HoldKey(SDLK_ESCAPE);
