@@ -148,5 +148,14 @@ xdotool keydown Escape
 wait_for_title
 xdotool keyup Escape
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape on the bests screen ended the game"
+# Escape quits once the game has seen it let go of: 100 frames of the title
+# (the session is recorded again from there, and the screens file with it).
+last=$(tail -n1 "$E2E_TMP/played.txt" 2>/dev/null | cut -d' ' -f1)
+deadline=$((SECONDS + PATIENCE))
+until [ "$(tail -n1 "$E2E_TMP/played.txt" 2>/dev/null | cut -d' ' -f1)" -ge $((${last:-0} + 100)) ] 2>/dev/null; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on the title"
+  [ $SECONDS -le $deadline ] || fail "the title's frames went no further than $(tail -n1 "$E2E_TMP/played.txt")"
+  sleep 0.1
+done
 quit_with_escape 1
 echo "bests screen: rows chosen, the best's demo played to its end and left with Escape, the title again"
