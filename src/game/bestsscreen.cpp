@@ -249,7 +249,9 @@ void OpenBestsScreen()
         if (line.playable)
             row = r;
     }
-    if (folder == NULL)
+    if (folder == NULL && levelsPath != NULL)
+        snprintf(message, sizeof message, "A level pack's runs keep no bests: yours show without --levels.");
+    else if (folder == NULL)
         snprintf(message, sizeof message, "No bests are kept: neither XDG_DATA_HOME nor HOME says where.");
     else
         message[0] = '\0';
