@@ -27,6 +27,7 @@ const int MODE_INTRO = 1;               // load the current level, or show the e
 const int MODE_TITLE = 2;               // title screen
 const int MODE_PAUSE = 3;               // pause
 const int MODE_KEYS = 4;                // the key set-up screen, from the title
+const int MODE_BESTS = 5;               // the bests screen, from the title
 
 extern int mode;                        // the current mode, one of the codes above
 extern int level;                       // 1-3 the level, 4 the end screen, 0 back at the title
@@ -69,6 +70,11 @@ extern bool verifyJson;                 // --json: --verify reports as one JSON 
 extern char settingsPath[4096];         // the settings file in use: --settings, or the usual place
 extern bool settingsSaveable;           // the file may be written: missing or read, not left aside
 extern bool timerShown;                 // the timer is drawn over play (the settings' "timer"; t on the set-up screen)
+
+// ---- The bests screen (src/game/bestsscreen.cpp) ----
+
+extern bool bestDemoShown;              // a best's demo plays, chosen on the bests screen, which its end
+                                        // (or Escape) brings back; the modes are then the demo's own
 
 // ---- Level objects (src/game/zarvell2.cpp) ----
 

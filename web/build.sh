@@ -33,7 +33,7 @@ sources=(
   src/demo/demo.cpp src/demo/demofile.cpp src/demo/play.cpp src/demo/record.cpp
   src/websdl/web_video.cpp src/websdl/web_system.cpp src/websdl/web_image.cpp src/websdl/web_audio.cpp src/websdl/web_kept.cpp
   src/sound/playsound.cpp
-  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/settingsplay.cpp src/game/main.cpp
+  src/game/zarvell2.cpp src/game/options.cpp src/game/level.cpp src/game/replay.cpp src/game/keysetup.cpp src/game/bestsscreen.cpp src/game/settingsplay.cpp src/game/main.cpp
   src/game/runclock.cpp src/game/bestsplay.cpp src/game/verify.cpp
   src/player/settings.cpp src/player/settings_save.cpp src/player/bests.cpp src/files/readfile.cpp src/files/wholefile.cpp src/files/folders.cpp
   src/levels/loadlevel.cpp src/levels/loadlevelone.cpp src/levels/loadleveltwo.cpp

@@ -23,7 +23,8 @@ bool currentIsLast = false;
 // (readings 0 ms apart, each followed by a 1 ms sleep): hours of it in a
 // small file. The game reads no key while it waits, so the player's way out
 // is looked at here, as the game's frame would: Escape, or the window's close
-// button where there is one, ends the program with status 1.
+// button where there is one, ends the program with status 1 (Escape unless
+// the game takes it: zve_escapeLeaves).
 void LeaveOnEscape()
 {
     static Uint32 lastLook = 0;
@@ -36,7 +37,14 @@ void LeaveOnEscape()
     lastLook = now;
     SDL_PumpEvents();
     const Uint8* keys = SDL_GetKeyState(NULL);
-    if ((keys != NULL && keys[SDLK_ESCAPE]) || (zve_QuitRequested() && !zve_FullScreen()))
+    bool escape = keys != NULL && keys[SDLK_ESCAPE];
+    // Where the game takes Escape for itself, the replay stops waiting and
+    // runs on to where the game looks at its keys and leaves it.
+    if (escape && zve_escapeLeaves != NULL && !zve_escapeLeaves()) {
+        escape = false;
+        fastPlay = true;
+    }
+    if (escape || (zve_QuitRequested() && !zve_FullScreen()))
         exit(1);
 }
 

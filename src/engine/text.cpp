@@ -7,7 +7,7 @@ const char* zve_fontFile = "data/art/font.png";
 
 namespace {
 
-const int CHARS = 100;                      // codes 32 to 131
+const int CHARS = 101;                      // codes 32 to 132
 Uint16 glyphRow[CHARS][ZVE_FONT_HEIGHT];    // bit x set: ink in column x of that row
 int glyphWidth[CHARS];
 bool loaded = false;

@@ -6,7 +6,8 @@
 
 // The font sheet: 16 cells across, each ZVE_FONT_CELL_W x ZVE_FONT_CELL_H,
 // cell i holding character code 32 + i, white on the key colour
-// (tools/artgen/font.py draws it). Codes 128-131 are the four arrows.
+// (tools/artgen/font.py draws it). Codes 128-131 are the four arrows, 132
+// the plus-minus sign.
 const int ZVE_FONT_COLUMNS = 16;
 const int ZVE_FONT_CELL_W = 8;
 const int ZVE_FONT_CELL_H = 10;
@@ -16,6 +17,7 @@ const char ZVE_ARROW_LEFT = (char)128;    // the arrows' codes, to put in a stri
 const char ZVE_ARROW_RIGHT = (char)129;
 const char ZVE_ARROW_UP = (char)130;
 const char ZVE_ARROW_DOWN = (char)131;
+const char ZVE_PLUS_MINUS = (char)132;
 
 enum { ZVE_TEXT_LEFT, ZVE_TEXT_CENTRE, ZVE_TEXT_RIGHT };
 const Uint32 ZVE_NO_SHADOW = 0xffffffffu;

@@ -27,6 +27,7 @@ const char* zve_iconFile = NULL;
 bool (*zve_readKey)(int key, bool live) = NULL;
 bool (*zve_readPress)(int key, bool live) = NULL;
 bool (*zve_readFocus)(bool live) = NULL;
+bool (*zve_escapeLeaves)(void) = NULL;
 
 // A launcher may start the game with standard input, output or error closed.
 // The next file opened would then take that descriptor: the X connection, say,
@@ -480,5 +481,7 @@ bool zve_LeaveAsked()
     NoteQueuedEvents();
     const Uint8* keys = SDL_GetKeyState(NULL);
     bool escape = (keys != NULL && keys[SDLK_ESCAPE]) || tappedSoFar[SDLK_ESCAPE] || tappedThisFrame[SDLK_ESCAPE];
+    if (escape && zve_escapeLeaves != NULL && !zve_escapeLeaves())
+        escape = false;
     return escape || (quitAsked && !zve_FullScreen());
 }

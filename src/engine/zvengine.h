@@ -109,6 +109,12 @@ void zve_NewInputFrame();
 // never kept in a demo, as Escape ends a replay too.
 bool zve_LeaveAsked();
 
+// Asked when Escape is down where it would end the game (zve_LeaveAsked, and
+// a replay waiting on its clock): false when the game takes Escape for itself
+// there (a best's demo shown from the bests screen, which Escape leaves for
+// that screen). Null: Escape ends the game. The window's close button is not asked about.
+extern bool (*zve_escapeLeaves)(void);
+
 // True when the game has lost the keyboard focus, or been minimised, since
 // the last call.
 bool zve_FocusLost();

@@ -20,6 +20,7 @@
 namespace {
 
 bool kept = false;              // bests are kept this session
+bool folderKnown = false;       // `folder` is the bests' folder this session (shown, if not kept)
 char folder[4096];
 Bests bests;                    // as last read or saved
 Bests atRunStart;               // as they stood when the run began: what its splits are compared with
@@ -151,9 +152,11 @@ bool StartBests()
     kept = false;
     DefaultBests(bests);
     atRunStart = bests;
+    folderKnown = false;
     zve_SetLeftovers(NULL, 0);
     if (levelsPath != NULL || playFile != NULL || verifyFile != NULL || !BestsFolder(folder, sizeof folder))
         return false;
+    folderKnown = true;
     ReadBestsFile(folder, bests);
     atRunStart = bests;
     if (!StartSessionFolder())
@@ -194,7 +197,8 @@ void KeepNewBests()
     GoOnKeeping(SNAPSHOT_PIECE);
     int number = finishedPending;
     finishedPending = 0;
-    if (number == 0 || !kept || !runStarted || number > BESTS_LEVELS)
+    // A best's demo shown from the bests screen sets no best of its own.
+    if (number == 0 || !kept || !runStarted || number > BESTS_LEVELS || zve_demoMode == ZVE_DEMO_PLAYING)
         return;
     bool game = number == BESTS_LEVELS && levelsFinished == BESTS_LEVELS;
     // The session's demo is copied only for a run that beats a best as this
@@ -231,6 +235,24 @@ void NoteRunStart()
 {
     FinishKeeping();
     atRunStart = bests;
+}
+
+bool SetsNewBest(int kind, long frames)
+{
+    if (!kept || zve_demoMode == ZVE_DEMO_PLAYING || kind < 0 || kind >= BESTS_KINDS || frames <= 0)
+        return false;
+    long old = BestToBeat(kind);
+    return old == BESTS_NONE || frames < old;
+}
+
+const char* BestsFolderInPlay()
+{
+    return folderKnown ? folder : NULL;
+}
+
+void FinishKeepingBests()
+{
+    FinishKeeping();
 }
 
 const Bests& BestsInPlay()

@@ -37,6 +37,19 @@ void KeepNewBests();
 // for the kind of run this is (plain or assisted); BESTS_NONE for none.
 long BestToBeat(int kind);
 
+// True when a run of `frames` frames sets a new best of `kind` (level 0-2,
+// or BEST_GAME): bests are kept this session, no demo is being replayed, and
+// it beats the best as it stood when the run began, or there was none.
+bool SetsNewBest(int kind, long frames);
+
+// The bests' folder this session: null when there is none (a level pack, a
+// replay, neither XDG_DATA_HOME nor HOME), so that no bests are shown either.
+const char* BestsFolderInPlay();
+
+// Finishes at once a best whose demo is still being written (before the
+// session's recording ends, to show the bests or set the keys).
+void FinishKeepingBests();
+
 // The bests as the game holds them now (for tests): what the file last saved or read.
 struct Bests;
 const Bests& BestsInPlay();

@@ -7,6 +7,7 @@
 #include "engine/keys.h"
 #include "desktop/pad.h"
 #include "engine/text.h"
+#include "game/bestsplay.h"
 #include "game/replay.h"
 #include "game/settingsplay.h"
 #include "game/zarvell2.h"
@@ -440,8 +441,10 @@ bool KeySetupAsked()
 
 void OpenKeySetup()
 {
-    if (zve_demoMode == ZVE_DEMO_RECORDING)
+    if (zve_demoMode == ZVE_DEMO_RECORDING) {
+        FinishKeepingBests();
         zve_FinishDemo();
+    }
     mode = MODE_KEYS;
     row = column = 0;
     waiting = leaving = escapeGaveUp = false;

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "game/bestsplay.h"
+#include "game/zarvell2.h"
 #include "globals.h"
 #include "levelfile/pack.h"
 
@@ -106,8 +107,19 @@ void StartDemo()
     }
 }
 
+static bool recordingAsked = false;
+
 void RestartSessionRecording()
 {
+    ResetTitleState();
+    recordingAsked = true;
+}
+
+void StartAskedRecording()
+{
+    if (!recordingAsked)
+        return;
+    recordingAsked = false;
     if (RunDemoPath() != NULL && zve_demoMode == ZVE_DEMO_OFF)
         zve_RecordDemo(RunDemoPath(), GameVersion(), 0, 1, NULL, 0, gameSpeed);
 }

@@ -22,9 +22,16 @@ bool LoadDemoToPlay(const char* path);
 // zve_LoadDemo (main refuses a bad one before the window opens).
 void StartDemo();
 
-// Back on the title from the key set-up, which ended the game's own recording
-// of the session: records the session again from here, at the speed now.
+// Back on the title from the key set-up or the bests screen, which ended the
+// game's own recording of the session: the game's state goes back to what
+// start-up leaves (ResetTitleState), and the session is recorded again from
+// the start of the next frame (StartAskedRecording), at the speed then, as it
+// is from start-up. So every session's demo begins alike, and a best's demo
+// replays from the bests screen whenever its session began.
 void RestartSessionRecording();
+
+// MainLoop, first thing in every frame: the recording RestartSessionRecording asked for begins.
+void StartAskedRecording();
 
 // The end of a replay: prints on stdout the level, the location and the
 // frames played. Exits 0, or 2 with one line on stderr when the replay ended

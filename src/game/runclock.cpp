@@ -9,6 +9,7 @@
 #include "game/bestsplay.h"
 #include "globals.h"
 #include "levels/levels.h"
+#include "player/bests.h"
 
 long levelFrames[MAX_TIMED_LEVELS];
 long runFrames = 0;
@@ -42,19 +43,38 @@ void DrawFixed(const char* text, int right, int y, int size, Uint32 colour)
     }
 }
 
-// "+0:01.20" or "-0:00.40": a split against the best, in colour.
+// "+00:01.20", "-00:00.40" or the plus-minus "0.00" of a tie: a split against the best, in colour.
 void DrawDifference(long frames, long best, int right, int y)
 {
-    if (best <= 0)
+    char text[40];
+    if (FormatSplitDifference(frames, best, text, sizeof text) == 0)
         return;
     long d = frames - best;
-    char text[40];
-    text[0] = d <= 0 ? '-' : '+';
-    FormatRunTime(d < 0 ? -d : d, text + 1, sizeof text - 1);
     DrawFixed(text, right, y, 1, d < 0 ? GREEN : d > 0 ? RED : WHITE);
 }
 
 }  // namespace
+
+const char* const NEW_BEST_WORDS = "new best";
+
+int FormatSplitDifference(long frames, long best, char* out, size_t room)
+{
+    if (room == 0)
+        return 0;
+    out[0] = '\0';
+    if (best <= 0)
+        return 0;
+    long d = frames - best;
+    int n;
+    if (d == 0)
+        n = snprintf(out, room, "%c0.00", ZVE_PLUS_MINUS);
+    else {
+        char time[32];
+        FormatRunTime(d < 0 ? -d : d, time, sizeof time);
+        n = snprintf(out, room, "%c%s", d < 0 ? '-' : '+', time);
+    }
+    return n < 0 ? 0 : n >= (int)room ? (int)room - 1 : n;
+}
 
 void StartRunClock()
 {
@@ -68,7 +88,7 @@ void StartRunClock()
     runSpeed = gameSpeed;
     runFirstLevel = level;
     splitShownUntil = 0;
-    drawOverEndScreen = timerShown ? DrawEndTimes : NULL;
+    drawOverEndScreen = DrawEndTimes;
     NoteRunStart();
 }
 
@@ -132,19 +152,30 @@ void DrawTimer()
         FormatRunTime(levelFrames[last - 1], split + n, sizeof split - n);
         DrawFixed(split, RIGHT_EDGE, y, 1, WHITE);
         DrawDifference(levelFrames[last - 1], BestToBeat(last - 1), RIGHT_EDGE, y + 12);
+        if (SetsNewBest(last - 1, levelFrames[last - 1]))
+            DrawFixed(NEW_BEST_WORDS, RIGHT_EDGE, y + 24, 1, GREEN);
     }
 }
 
 void DrawEndTimes()
 {
+    // With the timer hidden, only the figures that set a new best are shown.
     char text[64];
     int n = snprintf(text, sizeof text, "%s", RunAssisted() ? "assisted " : "");
     FormatRunTime(runFrames, text + n, sizeof text - n);
-    DrawFixed(text, RIGHT_EDGE, TOP, 2, WHITE);
+    // The run that finished the third level finished the whole game.
+    bool gameBest = levelsFinished == BESTS_LEVELS && SetsNewBest(BEST_GAME, runFrames);
+    if (gameBest)
+        DrawFixed(NEW_BEST_WORDS, RIGHT_EDGE - (int)strlen(text) * 12 - 10, TOP + 5, 1, GREEN);
+    if (timerShown || gameBest)
+        DrawFixed(text, RIGHT_EDGE, TOP, 2, WHITE);
     int shown = PlayableLevels() < MAX_TIMED_LEVELS ? PlayableLevels() : MAX_TIMED_LEVELS;
     for (int i = 0; i < shown && i < 8; i++) {
-        int m = snprintf(text, sizeof text, "L%d ", i + 1);
+        bool best = i < levelsFinished && SetsNewBest(i, levelFrames[i]);
+        if (!timerShown && !best)
+            continue;
+        int m = snprintf(text, sizeof text, "%s%sL%d ", best ? NEW_BEST_WORDS : "", best ? "  " : "", i + 1);
         FormatRunTime(levelFrames[i], text + m, sizeof text - m);
-        DrawFixed(text, RIGHT_EDGE, TOP + 22 + 12 * i, 1, LEMON);
+        DrawFixed(text, RIGHT_EDGE, TOP + 22 + 12 * i, 1, best ? GREEN : LEMON);
     }
 }

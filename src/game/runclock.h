@@ -37,13 +37,24 @@ bool RunAssisted();
 // past 99 minutes). Returns the length written.
 int FormatRunTime(long frames, char* out, size_t room);
 
+// A split's difference to the best it is compared with, as the timer shows
+// it: "-00:00.40" ahead of it, "+00:01.20" behind, "\x84" "0.00" (plus-minus,
+// ZVE_PLUS_MINUS) on a tie; nothing ("") when there is no best. Returns the
+// length written.
+int FormatSplitDifference(long frames, long best, char* out, size_t room);
+
+// The words the timer and the end screen put by a figure that sets a new best.
+extern const char* const NEW_BEST_WORDS;
+
 // The timer, in the top right corner over the sky: the run's time, the
 // level's under it, "assisted" when it is, and a finished level's split with
-// its difference to the best for SPLIT_FRAMES frames. Drawn in level play and
-// the pause only.
+// its difference to the best for SPLIT_FRAMES frames, and NEW_BEST_WORDS under
+// it when the level's split sets a new best. Drawn in level play and the pause only.
 void DrawTimer();
 
-// The end screen's lines when the timer is shown: the run's time and each level's split.
+// The end screen's lines: with the timer shown, the run's time and each
+// level's split, with NEW_BEST_WORDS by each that set a new best; with it
+// hidden, only those that set one.
 void DrawEndTimes();
 
 #endif

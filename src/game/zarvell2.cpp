@@ -9,7 +9,9 @@
 #include "engine/text.h"
 #include "engine/zvengine.h"
 #include "game/bestsplay.h"
+#include "game/bestsscreen.h"
 #include "game/keysetup.h"
+#include "game/replay.h"
 #include "game/rules.h"
 #include "game/runclock.h"
 #include "globals.h"
@@ -148,6 +150,10 @@ void FlipWithPauseShown()
 
 void MainLoop()
 {
+    // A recording, or a best's demo, asked for in the frame before begins
+    // here, where the game's own recording begins at start-up.
+    StartAskedRecording();
+    StartAskedBestDemo();
     // A demo keeps (or gives back) what each frame read, nested frames too.
     zve_DemoNewFrame();
     zve_NewInputFrame();
@@ -175,6 +181,7 @@ void MainLoop()
     case MODE_TITLE: Title(); break;
     case MODE_PAUSE: Pause(); break;
     case MODE_KEYS: KeySetup(); break;
+    case MODE_BESTS: BestsScreen(); break;
     default: break;
     }
 
@@ -188,7 +195,9 @@ void MainLoop()
     // Closing the window is the player's other way out. Full screen has no
     // close button, and there the game reads nothing but the keys.
     bool escape = CheckKey(SDLK_ESCAPE);
-    if (KeySetupTakesEscape(escape))
+    bool takenBySetup = KeySetupTakesEscape(escape);
+    // Asked every frame: the end of a best's demo brings the bests screen back here.
+    if (BestsScreenTakesEscape(escape) || takenBySetup)
         escape = false;
     if (escape || (zve_QuitRequested() && !zve_FullScreen()))
         exit(1);
@@ -206,6 +215,23 @@ void MainLoop()
     while (zve_GetTicks() - startTime <= period - 1)
         zve_Delay(1);
     zve_Delay(1);
+}
+
+void ResetTitleState()
+{
+    mode = MODE_TITLE;
+    level = 1;
+    falling = true;
+    jumping = false;
+    jumpingHeight = 0;
+    location = 0;
+    levelEnd = 0;
+    numObjects = 0;
+    player.SetPos(0, 0);
+    pauseKeyDown = false;
+    enterKeyDown = false;
+    playMusic = false;
+    musicTicks = 0;
 }
 
 void Title()
@@ -231,6 +257,8 @@ void Title()
         StartRunClock();
     } else if (KeySetupAsked()) {
         OpenKeySetup();
+    } else if (BestsScreenAsked()) {
+        OpenBestsScreen();
     }
 }
 

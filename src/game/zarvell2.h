@@ -44,6 +44,12 @@ void FlipWithPauseShown();
 void DrawPauseWords();
 void PutBackUnderPauseWords();
 
+// Puts the game flow's state back as start-up leaves it for the title: mode,
+// level, the player, the level's objects, the keys looked at, the music. A
+// session's recording begins from it, and a best's demo is replayed from it,
+// so that what the demo checks each frame is what it checked when recorded.
+void ResetTitleState();
+
 void Title();   // MODE_TITLE: show the title picture; Enter starts the game
 void Intro();   // MODE_INTRO: build the current level, or show the end screen
 void Pause();   // MODE_PAUSE: a press of p resumes

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "engine/tools.h"
 #include "files/folders.h"
@@ -25,8 +26,61 @@ static const char BESTS_FIRST_LINE[] = "zarvell2 bests 1";
 void DefaultBests(Bests& b)
 {
     for (int a = 0; a < 2; a++)
-        for (int k = 0; k < BESTS_KINDS; k++)
+        for (int k = 0; k < BESTS_KINDS; k++) {
             b.frames[a][k] = BESTS_NONE;
+            b.dates[a][k] = BESTS_NO_DATE;
+        }
+}
+
+namespace {
+
+long LocalToday()
+{
+    time_t now = time(NULL);
+    struct tm local;
+    if (localtime_r(&now, &local) == NULL)
+        return BESTS_NO_DATE;
+    return (long)(local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+// The first and last years a best's day may have: none was set before the
+// game was, and four digits hold the rest.
+const long FIRST_YEAR = 2000, LAST_YEAR = 9999;
+
+// A day that is on the calendar, as YYYYMMDD.
+bool IsDate(long date)
+{
+    long year = date / 10000, month = date / 100 % 100, day = date % 100;
+    if (year < FIRST_YEAR || year > LAST_YEAR || month < 1 || month > 12 || day < 1)
+        return false;
+    static const int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= DAYS[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Reads exactly "YYYY-MM-DD" from `text` (`length` bytes) as YYYYMMDD; false
+// for anything else, a day not on the calendar included.
+bool ReadDate(const char* text, size_t length, long& date)
+{
+    if (length != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    long long year, month, day;
+    if (!zve_ParseWhole(text, 4, 4, false, 0, 9999, year) || !zve_ParseWhole(text + 5, 2, 2, false, 0, 99, month) ||
+        !zve_ParseWhole(text + 8, 2, 2, false, 0, 99, day))
+        return false;
+    date = (long)(year * 10000 + month * 100 + day);
+    return IsDate(date);
+}
+
+}  // namespace
+
+long (*bestsToday)(void) = LocalToday;
+
+int FormatBestDate(long date, char* out, size_t room)
+{
+    int n = IsDate(date) ? snprintf(out, room, "%04ld-%02ld-%02ld", date / 10000, date / 100 % 100, date % 100)
+                         : snprintf(out, room, "-");
+    return n < 0 ? 0 : n;
 }
 
 // The best named `name`, as its assisted flag and kind; false for no such name.
@@ -64,7 +118,15 @@ static bool ReadBestLine(const char* line, size_t length, int number, Bests& b, 
     }
     seen[assisted][kind] = true;
     const char* digits = equals + 2;
-    size_t count = (size_t)(line + length - digits);
+    // The day after one space; a line of a file written before days were kept has none.
+    const char* space = (const char*)memchr(digits, ' ', (size_t)(line + length - digits));
+    const char* figureEnd = space != NULL ? space : line + length;
+    long date = BESTS_NO_DATE;
+    if (space != NULL && !ReadDate(space + 1, (size_t)(line + length - space - 1), date)) {
+        snprintf(why, room, "line %d: %s's day is not a date written YYYY-MM-DD", number, bestNames[assisted][kind]);
+        return false;
+    }
+    size_t count = (size_t)(figureEnd - digits);
     long long frames = 0;
     // No leading zero: a figure is written one way only.
     bool good = count > 0 && digits[0] != '0' && zve_ParseWhole(digits, count, 8, false, 1, BESTS_MAX_FRAMES, frames);
@@ -74,6 +136,7 @@ static bool ReadBestLine(const char* line, size_t length, int number, Bests& b, 
         return false;
     }
     b.frames[assisted][kind] = (long)frames;
+    b.dates[assisted][kind] = date;
     return true;
 }
 
@@ -147,7 +210,12 @@ long FormatBests(const Bests& b, char* out, long room)
         for (int k = 0; k < BESTS_KINDS; k++) {
             if (b.frames[a][k] == BESTS_NONE)
                 continue;
-            int n = snprintf(out + used, room - used, "%s = %ld\n", bestNames[a][k], b.frames[a][k]);
+            char date[16] = "";
+            if (b.dates[a][k] != BESTS_NO_DATE) {
+                date[0] = ' ';
+                FormatBestDate(b.dates[a][k], date + 1, sizeof date - 1);
+            }
+            int n = snprintf(out + used, room - used, "%s = %ld%s\n", bestNames[a][k], b.frames[a][k], date);
             if (n < 0 || n >= room - used)
                 return -1;
             used += n;
@@ -160,8 +228,10 @@ void MergeBests(Bests& into, const Bests& other)
     for (int a = 0; a < 2; a++)
         for (int k = 0; k < BESTS_KINDS; k++) {
             long theirs = other.frames[a][k];
-            if (theirs != BESTS_NONE && (into.frames[a][k] == BESTS_NONE || theirs < into.frames[a][k]))
+            if (theirs != BESTS_NONE && (into.frames[a][k] == BESTS_NONE || theirs < into.frames[a][k])) {
                 into.frames[a][k] = theirs;
+                into.dates[a][k] = other.dates[a][k];
+            }
         }
 }
 
@@ -210,6 +280,7 @@ int SaveBest(const char* folder, Bests& b, int assisted, int kind, long frames, 
     }
     Bests next = onDisk;
     next.frames[assisted][kind] = frames;
+    next.dates[assisted][kind] = bestsToday();
     BestDemoPath(folder, assisted, kind, frames, demo, sizeof demo);
     long size = FormatBests(next, text, sizeof text);
     // The demo first, then the file that names it: a crash between the two

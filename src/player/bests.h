@@ -13,10 +13,13 @@
 // never read from the file, only made from the figures, so the file cannot
 // point the game anywhere else.
 //
-// The file is text: the line "zarvell2 bests 1", then "name = frames" lines,
-// the names those of bestNames; a frame count of a best from 1 to
-// BESTS_MAX_FRAMES. A file that is not that, whole, is damaged or foreign:
-// the game names it in one line and leaves it alone until a new best.
+// The file is text: the line "zarvell2 bests 1", then "name = frames date"
+// lines, the names those of bestNames; a frame count of a best from 1 to
+// BESTS_MAX_FRAMES; the day it was set, "YYYY-MM-DD" (the local date), after
+// one space. Files written before days were kept have "name = frames" lines,
+// and read as bests of no known day. A file that is not that, whole, is
+// damaged or foreign: the game names it in one line and leaves it alone until
+// a new best.
 
 const int BESTS_LEVELS = 3;                  // the game's own levels
 const int BESTS_KINDS = BESTS_LEVELS + 1;    // each level, then the whole game
@@ -26,11 +29,20 @@ const int BESTS_ASSISTED = 1;                // a run with `c` held at any momen
 const long BESTS_MAX_FRAMES = 10000000;      // as a demo's frames, at most
 const long BESTS_MAX_BYTES = 4096;           // a larger file is damaged, left unread
 const long BESTS_NONE = 0;                   // no best of that kind yet
+const long BESTS_NO_DATE = 0;                // a best of a file that kept no days
 
 struct Bests
 {
     long frames[2][BESTS_KINDS];   // [BESTS_PLAIN or BESTS_ASSISTED][level 0-2, or BEST_GAME]; BESTS_NONE for none
+    long dates[2][BESTS_KINDS];    // the day each was set, as YYYYMMDD; BESTS_NO_DATE when not known
 };
+
+// Today's local date as YYYYMMDD, which a new best is kept with. Tests swap it.
+extern long (*bestsToday)(void);
+
+// `date` (YYYYMMDD) as the file and the bests screen write it, "2026-12-14";
+// "-" for BESTS_NO_DATE. Returns the length written.
+int FormatBestDate(long date, char* out, size_t room);
 
 // The name of each best in the file and in its demo's name, by assisted and kind:
 // "level1" .. "level3", "game"; "assisted-level1" .. "assisted-game".
@@ -53,7 +65,8 @@ enum { BESTS_READ, BESTS_MISSING, BESTS_LEFT_ASIDE };
 // file stays as it is until SaveBests writes a new best.
 int ReadBestsFile(const char* folder, Bests& b);
 
-// Keeps in `into` the better (fewer frames) of its figure and `other`'s, for every best.
+// Keeps in `into` the better (fewer frames) of its figure and `other`'s, for
+// every best, each with its own date; of two equal figures, `into`'s.
 void MergeBests(Bests& into, const Bests& other);
 
 // The text of a bests file holding the better figure of each line of the two
@@ -73,7 +86,7 @@ void BestDemoPath(const char* folder, int assisted, int kind, long frames, char*
 enum { BEST_KEPT, BEST_NOT_BETTER, BEST_FAILED };
 
 // Keeps a run of `frames` frames as the best of `kind` (`assisted` apart)
-// when it beats that best as the file holds it now. Another game may be
+// when it beats that best as the file holds it now, dated bestsToday(). Another game may be
 // running and saving too: under the bests' lock ("bests.lock" beside it) the
 // file is read again, only this kind's line is changed, and the file is
 // written back, so that every other line stays as the other game left it.

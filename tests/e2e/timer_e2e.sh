@@ -61,10 +61,12 @@ less_than 0.02 "$d" || fail "no split showed after level one (frame $shown_at; t
 
 # The best and its demo.
 [ -f "$bests/bests" ] || fail "no bests file in $bests: $(ls -la "$bests" 2>&1)"
-line=$(grep -E '^(assisted-)?level1 = [0-9]+$' "$bests/bests")
-[ -n "$line" ] || fail "no best of level one in the file: $(cat "$bests/bests")"
+# "level1 = 1105 2026-12-14": the figure, and the day it was set, today.
+line=$(grep -E "^(assisted-)?level1 = [0-9]+ $(date +%Y-%m-%d)\$" "$bests/bests")
+[ -n "$line" ] || fail "no best of level one set today in the file: $(cat "$bests/bests")"
 name=${line%% = *}
 frames=${line##* = }
+frames=${frames%% *}
 [ -f "$bests/$name-$frames.demo" ] || fail "no demo $name-$frames.demo: $(ls "$bests")"
 quit_with_escape 1
 

@@ -18,6 +18,7 @@
 #include "fake_pad.h"
 #include "files.h"
 #include "game/bestsplay.h"
+#include "game/bestsscreen.h"
 #include "game/keysetup.h"
 #include "game/replay.h"
 #include "game/settingsplay.h"
@@ -577,10 +578,70 @@ TEST_F(KeySetupScreen, ThePadAloneOpensItGivesTheJumpANewButtonAndGoesBack)
         setenv("ZARVELL2_PAD_BUTTONS", old.c_str(), 1);
 }
 
+// The bests screen with the pad alone: pushed up on the title it opens,
+// down chooses the next row, a button on a best not set yet says there is
+// nothing to play, and left goes back to the title.
+TEST_F(KeySetupScreen, ThePadAloneOpensTheBestsScreenChoosesARowAndGoesBack)
+{
+    const std::string data = folder.Path() + "/data", state = folder.Path() + "/state";
+    std::string oldData = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string oldState = getenv("XDG_STATE_HOME") ? getenv("XDG_STATE_HOME") : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ASSERT_TRUE(StartBests());
+    {
+        FakePad pad(2, 2, 0);
+        ASSERT_TRUE(pad.Error().empty()) << pad.Error();
+        auto frame = [&](Sint16 x, Sint16 y, int button) {
+            pad.Release();
+            pad.Axis(0, x);
+            pad.Axis(1, y);
+            if (button >= 0)
+                pad.Button(button, true);
+            if (mode == MODE_TITLE) {
+                if (BestsScreenAsked())
+                    OpenBestsScreen();
+            } else {
+                BestsScreen();
+            }
+        };
+        mode = MODE_TITLE;
+        frame(0, 0, -1);
+        frame(0, 0, -1);
+        ASSERT_EQ(mode, MODE_TITLE);
+        frame(0, 32767, -1);
+        EXPECT_EQ(mode, MODE_TITLE) << "down is the key set-up's, not the bests'";
+        frame(0, 0, -1);
+        frame(0, -32767, -1);
+        ASSERT_EQ(mode, MODE_BESTS) << "the pad pushed up on the title";
+        EXPECT_EQ(BestsScreenChosenRow(), 0);
+        frame(0, -32767, -1);
+        EXPECT_EQ(BestsScreenChosenRow(), 0) << "the push that opened the screen, still held, moves nothing";
+        frame(0, 0, -1);
+        frame(0, 32767, -1);
+        frame(0, 32767, -1);
+        EXPECT_EQ(BestsScreenChosenRow(), 1) << "a push a row";
+        frame(0, 0, -1);
+        frame(0, 0, 0);
+        EXPECT_EQ(std::string(BestsScreenMessage()), "No best of level 2 yet: there is no demo to play.");
+        EXPECT_EQ(mode, MODE_BESTS);
+        frame(0, 0, -1);
+        frame(-32767, 0, -1);
+        EXPECT_EQ(mode, MODE_TITLE) << "the pad pushed left";
+        // The session's recording begins again with the next frame.
+        StartAskedRecording();
+        EXPECT_EQ(zve_demoMode, ZVE_DEMO_RECORDING);
+        zve_FinishDemo();
+    }
+    oldData.empty() ? (void)unsetenv("XDG_DATA_HOME") : (void)setenv("XDG_DATA_HOME", oldData.c_str(), 1);
+    oldState.empty() ? (void)unsetenv("XDG_STATE_HOME") : (void)setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+}
+
 // F1 on the title while the game records: the recording the player asked for
 // (--record) keeps the set-up closed, since a demo keeps none of its keys; the
 // game's own recording of the session, the proof of a best to come, ends
-// there whole and starts again back on the title, at the speed chosen then.
+// there whole and starts again back on the title with the next frame, at the
+// speed chosen then.
 TEST_F(KeySetupScreen, F1OpensItOverTheSessionsOwnRecordingButNotOverThePlayers)
 {
     const std::string data = folder.Path() + "/data", temp = folder.Path() + "/tmp";
@@ -618,6 +679,9 @@ TEST_F(KeySetupScreen, F1OpensItOverTheSessionsOwnRecordingButNotOverThePlayers)
             Press(SDLK_F1);
             KeySetup();
             EXPECT_EQ(mode, MODE_TITLE);
+            // From the next frame's start, as from start-up.
+            EXPECT_EQ(zve_demoMode, ZVE_DEMO_OFF) << "recording again within the set-up's last frame";
+            StartAskedRecording();
             EXPECT_EQ(zve_demoMode, ZVE_DEMO_RECORDING) << "recording again";
             zve_FinishDemo();
             ASSERT_TRUE(zve_OpenDemo(own.c_str(), reader)) << reader.error;

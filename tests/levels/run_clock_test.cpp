@@ -9,10 +9,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/keys.h"
 #include "files.h"
+#include "engine/text.h"
 #include "game/bestsplay.h"
+#include "game/bestsscreen.h"
 #include "game/replay.h"
 #include "player/bests.h"
 #include "fake_clock.h"
@@ -150,6 +153,8 @@ TEST_F(RunClock, EverySpeedPlaysTheSameFramesOnlySlower)
 long PlaySession(const Golden& g, int wait)
 {
     ResetGame();
+    // The title as start-up leaves it, as a session's recording begins.
+    ResetTitleState();
     FakeClock clock(1000);
     clock.KeepDelays(false);
     WatchDeaths(true);
@@ -198,8 +203,11 @@ TEST_F(RunClock, ABestIsKeptWithItsDemoASlowerRunLeavesItAFasterOneReplacesIt)
     ASSERT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, 1), g));
 
     // The recorded keys hold c, and c spares the player there: assisted runs.
-    const struct { const char* what; int wait; bool kept; } cases[] = {
-        {"the first finish", 20, true}, {"a slower run", 40, false}, {"a faster run", 0, true},
+    // The split says which set a new best, and how far from the best each was:
+    // the same run again ties, shown as the plus-minus sign.
+    const struct { const char* what; int wait; bool kept; char sign; } cases[] = {
+        {"the first finish", 20, true, '\0'}, {"a slower run", 40, false, '+'}, {"a faster run", 0, true, '-'},
+        {"the same run again", 0, false, ZVE_PLUS_MINUS},
     };
     long best = BESTS_NONE;
     for (const auto& c : cases) {
@@ -207,7 +215,15 @@ TEST_F(RunClock, ABestIsKeptWithItsDemoASlowerRunLeavesItAFasterOneReplacesIt)
         long frames = PlaySession(g, c.wait);
         ASSERT_GT(frames, 0);
         if (best != BESTS_NONE) {
-            EXPECT_EQ(frames > best, !c.kept) << frames << " frames against the best's " << best;
+            EXPECT_EQ(frames >= best, !c.kept) << frames << " frames against the best's " << best;
+        }
+        EXPECT_EQ(BestToBeat(0), best) << "the best the run was compared with";
+        EXPECT_EQ(SetsNewBest(0, frames), c.kept) << "the split's \"new best\"";
+        char difference[40];
+        FormatSplitDifference(frames, BestToBeat(0), difference, sizeof difference);
+        EXPECT_EQ(difference[0], c.sign) << difference;
+        if (c.sign == ZVE_PLUS_MINUS) {
+            EXPECT_STREQ(difference + 1, "0.00");
         }
         const long old = best;
         if (c.kept)
@@ -236,6 +252,117 @@ TEST_F(RunClock, ABestIsKeptWithItsDemoASlowerRunLeavesItAFasterOneReplacesIt)
         EXPECT_NE(std::string(line).find(want), std::string::npos) << line;
         EXPECT_NE(std::string(line).find("\"replay\":\"true\""), std::string::npos) << line;
     }
+    if (before != NULL)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::string remove = std::string("rm -rf ") + scratch;
+    EXPECT_EQ(system(remove.c_str()), 0);
+}
+
+// A key pressed, as SDL queues it: the game sees the press in the next frame.
+void Push(int key)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = (SDLKey)key;
+    SDL_PushEvent(&event);
+}
+
+// The bests screen over a best the game has just kept: F2 on the title opens
+// it at that best's row, with its time and the day; Enter plays its demo,
+// which plays the run again to the same time and brings the screen back at
+// its end; Escape in the middle of it comes back to the screen too, not out
+// of the game, and Escape on the screen goes back to the title without
+// ending the game either.
+TEST_F(RunClock, TheBestsScreenPlaysABestsDemoAndComesBackAtItsEndOrOnEscape)
+{
+    char scratch[] = "/tmp/zarvell2-bests-XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const char* before = getenv("XDG_DATA_HOME");
+    const std::string saved = before != NULL ? before : "";
+    setenv("XDG_DATA_HOME", scratch, 1);
+    ASSERT_TRUE(StartBests());
+    Golden g;
+    ASSERT_TRUE(ReadGolden(GoldenPath(GOLDEN_DIR, 1), g));
+    const long frames = PlaySession(g, 0);
+    ASSERT_GT(frames, 0);
+
+    FakeClock clock(5000);
+    clock.KeepDelays(false);
+    fastPlay = true;   // the demos below without waiting
+    ResetTitleState();
+    ReleaseAllKeys();
+    zve_ForgetKeyPresses();
+    Push(SDLK_F2);
+    MainLoop();
+    ASSERT_EQ(mode, MODE_BESTS) << "F2 on the title";
+    // The recorded keys hold c where it spares the player: an assisted best,
+    // the first row with a best, chosen at the start.
+    ASSERT_EQ(BestsScreenChosenRow(), BESTS_KINDS + 0);
+    Bests onFile;
+    ASSERT_EQ(ReadBestsFile((std::string(scratch) + "/zarvell2").c_str(), onFile), BESTS_READ);
+    BestsRow row;
+    BestsScreenRow(onFile, BestsScreenChosenRow(), row);
+    char time[32], today[16];
+    FormatRunTime(frames, time, sizeof time);
+    FormatBestDate(bestsToday(), today, sizeof today);
+    EXPECT_STREQ(row.time, time);
+    EXPECT_STREQ(row.date, today);
+
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape in the middle" : "to its end");
+        Push(SDLK_RETURN);
+        MainLoop();   // chosen
+        ASSERT_EQ(std::string(BestsScreenMessage()), "");
+        long played = 0, levelPlay = 0;
+        do {
+            MainLoop();
+            played++;
+            levelPlay += mode == MODE_LEVEL;
+            if (escape && levelPlay == 100)
+                HoldKey(SDLK_ESCAPE);
+        } while (bestDemoShown && played < frames + 500);
+        EXPECT_EQ(mode, MODE_BESTS);
+        EXPECT_FALSE(bestDemoShown);
+        if (escape) {
+            EXPECT_EQ(levelPlay, 100) << "Escape left the demo where it was held";
+            MainLoop();
+            EXPECT_EQ(mode, MODE_BESTS) << "Escape still held stays on the screen";
+            ReleaseAllKeys();
+        } else {
+            EXPECT_EQ(levelFrames[0], frames) << "the demo plays the run to the best's time";
+        }
+        EXPECT_EQ(level, 1) << "the title's state is back for what comes next";
+    }
+    // A best set with another version of the game is not played: it could go
+    // astray there, which would end the game.
+    char demo[4200];
+    BestDemoPath((std::string(scratch) + "/zarvell2").c_str(), BESTS_ASSISTED, 0, frames, demo, sizeof demo);
+    zve_RecordDemo(demo, "0.0-other", 0, 1);
+    zve_FinishDemo();
+    Push(SDLK_RETURN);
+    MainLoop();
+    EXPECT_EQ(std::string(BestsScreenMessage()),
+              "That best was set with version 0.0-other of the game; --verify tells if this one plays it true.");
+    MainLoop();
+    EXPECT_FALSE(bestDemoShown);
+    EXPECT_EQ(mode, MODE_BESTS);
+
+    // Escape on the screen: back to the title, and the press held into the title's frames quits nothing.
+    Push(SDLK_ESCAPE);
+    HoldKey(SDLK_ESCAPE);
+    MainLoop();
+    EXPECT_EQ(mode, MODE_TITLE);
+    MainLoop();
+    ReleaseAllKeys();
+    MainLoop();
+    EXPECT_EQ(mode, MODE_TITLE);
+    zve_FinishDemo();
+    fastPlay = false;
+
     if (before != NULL)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else

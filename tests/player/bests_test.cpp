@@ -20,15 +20,26 @@ namespace {
 
 Bests bests;
 
-// The bests as "name frames" pairs in the file's order, for comparing.
+// The bests as "name frames" pairs in the file's order, each with its day
+// after it when it has one ("level1 1105 2026-12-14"), for comparing.
 std::string Figures(const Bests& b)
 {
     std::string all;
     for (int a = 0; a < 2; a++)
         for (int k = 0; k < BESTS_KINDS; k++)
-            if (b.frames[a][k] != BESTS_NONE)
+            if (b.frames[a][k] != BESTS_NONE) {
                 all += std::string(all.empty() ? "" : ", ") + bestNames[a][k] + " " + std::to_string(b.frames[a][k]);
+                if (b.dates[a][k] != BESTS_NO_DATE)
+                    all += " " + std::to_string(b.dates[a][k]);
+            }
     return all;
+}
+
+// The day the saves below are made on, set by each test.
+long saveDay = 20261214;
+long SaveDay()
+{
+    return saveDay;
 }
 
 bool Exists(const std::string& path)
@@ -66,7 +77,26 @@ TEST(BestsText, ReadsWholeFilesOnlyAndSaysWhatIsWrong)
         {"zarvell2 bests 1\nlevel1 = 10000001\n", nullptr, "line 2: level1 is not a number"},
         {"zarvell2 bests 1\nlevel1 = 99999999999999999999\n", nullptr, "line 2: level1 is not a number"},
         {"zarvell2 bests 1\nlevel1 = -5\n", nullptr, "line 2: level1 is not a number"},
-        {"zarvell2 bests 1\nlevel1 = 12 \n", nullptr, "line 2: level1 is not a number"},
+        // The day a best was set, after its figure; a file written before days were kept has none.
+        {"zarvell2 bests 1\nlevel1 = 1105 2026-12-14\ngame = 4200\n", "level1 1105 20261214, game 4200", ""},
+        {"zarvell2 bests 1\nassisted-level2 = 9 2000-01-01\n", "assisted-level2 9 20000101", ""},
+        {"zarvell2 bests 1\nlevel1 = 5 2024-02-29\nlevel2 = 6 9999-12-31\n", "level1 5 20240229, level2 6 99991231", ""},
+        {"zarvell2 bests 1\nlevel1 = 12 \n", nullptr, "line 2: level1's day is not a date written YYYY-MM-DD"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-13-01\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-00-10\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-04-31\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-02-29\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2100-02-29\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-01-00\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 1999-12-31\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-1-01\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026/01/01\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 +026-01-01\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-01-01 \n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12  2026-01-01\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 12 2026-01-01\r\n", nullptr, "line 2: level1's day is not a date"},
+        {"zarvell2 bests 1\nlevel1 = 2026-01-01\n", nullptr, "line 2: level1 is not a number"},
+        {"zarvell2 bests 1\nlevel1 = x 2026-01-01\n", nullptr, "line 2: level1 is not a number"},
         {"zarvell2 bests 1\nlevel1 = 12\r\n", nullptr, "line 2: level1 is not a number"},
         {"zarvell2 bests 1\nlevel1=12\n", nullptr, "line 2: not \"name = frames\""},
         {"zarvell2 bests 1\n\n", nullptr, "line 2: not \"name = frames\""},
@@ -118,6 +148,11 @@ TEST(BestsText, TwoCopiesMergeToTheBetterFigureOfEachLine)
         {"level1 = 0\n", "level2 = 7\n", "level2 = 7\n"},         // a damaged copy gives way
         {"level2 = 7\n", "level1 = x\n", "level2 = 7\n"},
         {"level1 = 0\n", "level1 = 0\n", nullptr},              // neither reads
+        // Each figure keeps the day it was set, or none.
+        {"level1 = 1105 2026-12-01\n", "level1 = 1000 2026-12-14\n", "level1 = 1000 2026-12-14\n"},
+        {"level1 = 1000 2026-12-01\n", "level1 = 1105 2026-12-14\n", "level1 = 1000 2026-12-01\n"},
+        {"level1 = 1105\n", "level1 = 1000 2026-12-14\ngame = 9\n", "level1 = 1000 2026-12-14\ngame = 9\n"},
+        {"level1 = 1000 2026-12-01\n", "level1 = 1000 2026-12-14\n", "level1 = 1000 2026-12-01\n"},
     };
     for (const Case& c : cases) {
         std::string a = TOP + std::string(c.a), b = TOP + std::string(c.b);
@@ -195,15 +230,21 @@ TEST(BestsSave, KeepsEachBestWithItsRunsDemoAndDropsTheOneItBeat)
     ASSERT_EQ(ReadBestsFile(bestsFolder.c_str(), bests), BESTS_LEFT_ASIDE);
     ::testing::internal::GetCapturedStderr();
     const std::string runA = folder.Path() + "/run-a.demo", runB = folder.Path() + "/run-b.demo";
+    bestsToday = SaveDay;
+    saveDay = 20261214;
     ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1200, runA.c_str()), BEST_KEPT);
     ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_ASSISTED, BEST_GAME, 5000, runA.c_str()), BEST_KEPT);
-    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1200\nassisted-game = 5000\n");
-    EXPECT_EQ(Figures(bests), "level1 1200, assisted-game 5000");
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"),
+              "zarvell2 bests 1\nlevel1 = 1200 2026-12-14\nassisted-game = 5000 2026-12-14\n");
+    EXPECT_EQ(Figures(bests), "level1 1200 20261214, assisted-game 5000 20261214");
     EXPECT_EQ(ReadFile(bestsFolder + "/level1-1200.demo"), "first run");
     EXPECT_EQ(ReadFile(bestsFolder + "/assisted-game-5000.demo"), "first run");
 
+    // A new best the next day takes that day; the other keeps its own.
+    saveDay = 20261215;
     ASSERT_EQ(SaveBest(bestsFolder.c_str(), bests, BESTS_PLAIN, 0, 1150, runB.c_str()), BEST_KEPT);
-    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
+    const char* const afterSecond = "zarvell2 bests 1\nlevel1 = 1150 2026-12-15\nassisted-game = 5000 2026-12-14\n";
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), afterSecond);
     EXPECT_EQ(ReadFile(bestsFolder + "/level1-1150.demo"), "second, faster run");
     EXPECT_FALSE(Exists(bestsFolder + "/level1-1200.demo"));
     EXPECT_TRUE(Exists(bestsFolder + "/assisted-game-5000.demo"));
@@ -223,7 +264,7 @@ TEST(BestsSave, KeepsEachBestWithItsRunsDemoAndDropsTheOneItBeat)
                          "demo " + folder.Path() + "/gone.demo: it cannot be opened (No such file or directory)", 0), 0u)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
-    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), "zarvell2 bests 1\nlevel1 = 1150\nassisted-game = 5000\n");
+    EXPECT_EQ(ReadFile(bestsFolder + "/bests"), afterSecond);
     EXPECT_TRUE(Exists(bestsFolder + "/level1-1150.demo"));
 }
 
@@ -251,13 +292,17 @@ TEST(BestsSave, TwoGamesAtOnceKeepEachOthersBests)
         const char* file;   // the bests file after the step
     };
     const std::string runA = folder.Path() + "/a.demo", runB = folder.Path() + "/b.demo";
+    bestsToday = SaveDay;
+    saveDay = 20261214;
     const Step steps[] = {
-        {&a, runA.c_str(), 0, 1500, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500\n"},
-        // B still holds level1 = 2000 from its start: its level 2 keeps A's level 1.
-        {&b, runB.c_str(), 1, 1800, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
+        {&a, runA.c_str(), 0, 1500, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500 2026-12-14\n"},
+        // B still holds level1 = 2000 from its start: its level 2 keeps A's level 1, and its day.
+        {&b, runB.c_str(), 1, 1800, BEST_KEPT, "zarvell2 bests 1\nlevel1 = 1500 2026-12-14\nlevel2 = 1800 2026-12-14\n"},
         // B's 1700 beats what B read, not what A saved since: nothing is written.
-        {&b, runB.c_str(), 0, 1700, BEST_NOT_BETTER, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
-        {&a, runA.c_str(), 1, 1900, BEST_NOT_BETTER, "zarvell2 bests 1\nlevel1 = 1500\nlevel2 = 1800\n"},
+        {&b, runB.c_str(), 0, 1700, BEST_NOT_BETTER,
+         "zarvell2 bests 1\nlevel1 = 1500 2026-12-14\nlevel2 = 1800 2026-12-14\n"},
+        {&a, runA.c_str(), 1, 1900, BEST_NOT_BETTER,
+         "zarvell2 bests 1\nlevel1 = 1500 2026-12-14\nlevel2 = 1800 2026-12-14\n"},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.frames));
@@ -312,7 +357,7 @@ class BrokenBestSaves : public ::testing::Test
 protected:
     ScratchFolder folder;
     const std::string OLD = "zarvell2 bests 1\nlevel1 = 1200\ngame = 4500\n";
-    const std::string NEW = "zarvell2 bests 1\nlevel1 = 1100\ngame = 4500\n";
+    const std::string NEW = "zarvell2 bests 1\nlevel1 = 1100 2026-12-14\ngame = 4500\n";
     const std::string OLD_RUN = "the old run's demo";
     const std::string NEW_RUN = std::string(200000, 'n') + "the new run's demo";
 
@@ -323,7 +368,7 @@ protected:
         WriteText(folder.Path() + "/bests/bests", OLD);
         WriteText(folder.Path() + "/bests/level1-1200.demo", OLD_RUN);
         WriteText(folder.Path() + "/run.demo", NEW_RUN);
-        Child probe(BESTS_PROBE, {folder.Path() + "/bests", "1100", folder.Path() + "/run.demo"},
+        Child probe(BESTS_PROBE, {folder.Path() + "/bests", "1100", folder.Path() + "/run.demo", "20261214"},
                     EnvironmentWith({"LD_PRELOAD=" + std::string(SAVE_FAULTS), fault}), folder.Path(),
                     folder.Path() + "/out", folder.Path() + "/err");
         return probe.Wait(60);

@@ -1,5 +1,6 @@
 """The game's own pixel font: 5 x 7 capitals and digits, lower case with
-descenders, a little punctuation and four arrows for the key caps.
+descenders, a little punctuation, four arrows for the key caps and the
+plus-minus sign of a split that ties a best.
 
 Glyphs are drawn by hand below: a line "=name" starts one, '#' is ink,
 '.' is empty. Rows 0-6 sit on the baseline; rows 7-8 hold descenders. Widths
@@ -808,10 +809,18 @@ _GLYPHS = r"""
 .#####.
 ..###..
 ...#...
+=plusminus
+..#..
+..#..
+#####
+..#..
+..#..
+.....
+#####
 """
 
 # The arrow glyphs are named by word in the table above and used by these characters.
-ARROWS = {"left": "\u2190", "right": "\u2192", "up": "\u2191", "down": "\u2193"}
+ARROWS = {"left": "\u2190", "right": "\u2192", "up": "\u2191", "down": "\u2193", "plusminus": "\u00b1"}
 
 HEIGHT = 9      # rows of a glyph, descenders included
 BASELINE = 7    # rows above the baseline
@@ -910,12 +919,13 @@ def draw_text_centred(pic, text, cx, y, colour, size=1, **kw):
 # cells, CELL_W x CELL_H each, one character a cell, its glyph at the cell's
 # top-left in white on the key colour. Cell i holds character code 32 + i:
 # printable ASCII (32-126), then code 127 left empty, then the four arrows
-# as codes 128-131 (left, right, up, down). The game reads a glyph's width as
+# as codes 128-131 (left, right, up, down), and the plus-minus sign of a tie
+# as code 132. The game reads a glyph's width as
 # its last column with ink; the space is SPACE wide.
 SHEET_COLUMNS = 16
 CELL_W = 8       # the widest glyph (the arrows, 7) and a column the game reads as empty
 CELL_H = 10      # HEIGHT rows and one blank
-SHEET_CHARS = [chr(code) for code in range(32, 127)] + [None] + [ARROWS[a] for a in ("left", "right", "up", "down")]
+SHEET_CHARS = [chr(code) for code in range(32, 127)] + [None] + [ARROWS[a] for a in ("left", "right", "up", "down", "plusminus")]
 
 
 def font_sheet(w, h):

@@ -153,10 +153,15 @@ def _panel(pic, x0, y0, x1, y1, fill="navy", border="ink", light="blue"):
         pic[y, x] = pic[y + (1 if y == y0 else -1), x + (2 if x == x0 else -2)]
 
 
+def _keycap_width(label):
+    """The width of a keyboard key drawn with its label alone."""
+    return max(16, text_width(label, 1) + 8)
+
+
 def _keycap(pic, x, y, label, w=None):
     """A keyboard key with its label; returns its width."""
     tw = text_width(label, 1)
-    w = w or max(16, tw + 8)
+    w = w or _keycap_width(label)
     rect(pic, x, y, x + w, y + 16, "ink")
     rect(pic, x + 1, y + 1, x + w - 1, y + 14, "white")
     rect(pic, x + 1, y + 12, x + w - 1, y + 15, "cloudshade")
@@ -227,8 +232,15 @@ def title(w, h):
     y = _controls_panel(pic, w, "Arrows walk and jump", rows)
     draw_text_centred(pic, "Press Enter", w // 2, y, "white", 3,
                       outline="ink", outline_width=2, shadow="navy")
-    # the way to the key set-up, small, on the ground
-    _foot_line(pic, w, h, [("F1", "set the keys (pad: down)")])
+    # the ways to the key set-up and to the bests, small, side by side on the ground
+    ways = [("F1", "set the keys (pad: down)"), ("F2", "your bests (pad: up)")]
+    gap = 24
+    widths = [_keycap_width(key) + 6 + text_width(label) for key, label in ways]
+    x = w // 2 - (sum(widths) + gap * (len(ways) - 1)) // 2
+    for (key, label), width in zip(ways, widths):
+        lx = x + _keycap(pic, x, h - 30, key) + 6
+        draw_text(pic, label, lx, h - 27, "white", 1, outline="ink")
+        x += width + gap
     return pic
 
 

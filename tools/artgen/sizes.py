@@ -142,9 +142,10 @@ SIZES = {
     "kiwis3": (200, 150),
 
     # The font sheet the game writes its own text with (the key set-up, the
-    # keys on the title once changed): 16 cells across, 8 x 10 each, the widest
-    # glyph (7) and one empty column, nine rows of glyph and one blank; 100
-    # characters (printable ASCII, an empty cell, four arrows) fill 7 rows.
+    # bests screen, the keys on the title once changed): 16 cells across,
+    # 8 x 10 each, the widest glyph (7) and one empty column, nine rows of
+    # glyph and one blank; 101 characters (printable ASCII, an empty cell, four
+    # arrows, the plus-minus sign) fill 7 rows.
     # Not a collision box: only the cell size matters, and the game reads it
     # from here through the sheet's own width.
     "font": (128, 70),
