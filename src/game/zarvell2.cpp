@@ -15,6 +15,7 @@
 #include "game/rules.h"
 #include "game/runclock.h"
 #include "globals.h"
+#include "levelfile/pack.h"
 #include "levels/levels.h"
 #include "sound/playsound.h"
 
@@ -234,6 +235,20 @@ void ResetTitleState()
     musicTicks = 0;
 }
 
+// The pack chosen (--levels), named on the title between "Press Enter" and
+// the ground, with its own line under it: what Enter starts is the pack's.
+static void DrawPackOnTitle()
+{
+    if (packLevels == NULL || packLevels != levelPack.description)
+        return;
+    char byline[2 * PACK_TEXT_ROOM + 8];
+    snprintf(byline, sizeof byline, "%s by %s", levelPack.index.name, levelPack.index.author);
+    int size = zve_TextWidth(byline, 2) > 360 ? 1 : 2;
+    zve_DrawText(zve_screen, byline, 320, 392, ZVE_TEXT_CENTRE, size, 0xffd75e, 0x202040);
+    if (levelPack.index.titleLine[0] != '\0')
+        zve_DrawText(zve_screen, levelPack.index.titleLine, 320, 416, ZVE_TEXT_CENTRE, 1, 0xffffff, 0x202040);
+}
+
 void Title()
 {
     // On a touch screen the title names the page's buttons, not the keys.
@@ -242,6 +257,7 @@ void Title()
     // The picture lists the default keys; once the player has changed any, the keys in effect.
     if (!touchScreen && !zve_KeysAreDefault())
         DrawKeysInEffect();
+    DrawPackOnTitle();
     SDL_Flip(zve_screen);
 
     // A new press: Enter still held from the end screen (or from before the
