@@ -21,6 +21,7 @@
 #include "globals.h"
 #include "engine/picture.h"
 #include "game/replay.h"
+#include "game/zarvell2.h"
 #include "levelfile/pack.h"
 #include "levels/levels.h"
 
@@ -248,6 +249,26 @@ TEST_F(LevelPacks, APacksWordsAreReadAndAPictureWinsOverThem)
     }
 }
 
+// The pixels of the screen inside `box` that differ from picture `path`.
+int ChangedPixels(const char* path, SDL_Rect box)
+{
+    SDL_Surface* picture = zve_ReadPictureOnce(path);
+    if (picture == nullptr) {
+        ADD_FAILURE() << path << " does not read";
+        return -1;
+    }
+    SDL_Surface* shown = SDL_ConvertSurface(zve_screen, picture->format, SDL_SWSURFACE);
+    int changed = 0;
+    const int bpp = picture->format->BytesPerPixel;
+    for (int y = box.y; y < box.y + box.h; y++)
+        for (int x = box.x; x < box.x + box.w; x++)
+            changed += memcmp((const Uint8*)picture->pixels + y * picture->pitch + x * bpp,
+                              (const Uint8*)shown->pixels + y * shown->pitch + x * bpp, bpp) != 0;
+    SDL_FreeSurface(shown);
+    SDL_FreeSurface(picture);
+    return changed;
+}
+
 // A card of words is the words' card with them drawn on its panel, in the
 // game's font, and nothing drawn beside the panel.
 TEST_F(LevelPacks, ACardOfWordsDrawsThemOnItsPanel)
@@ -257,32 +278,31 @@ TEST_F(LevelPacks, ACardOfWordsDrawsThemOnItsPanel)
     ClearLevelErrors(errors);
     ASSERT_TRUE(ReadLevelPack("pack", levelPack, errors)) << FirstError(errors);
     LoadLevelFrom(levelPack.description[0]);
-    SDL_Surface* card = zve_ReadPictureOnce(CARD_FOR_WORDS);
-    ASSERT_NE(card, nullptr);
-    SDL_Surface* shown = SDL_ConvertSurface(zve_screen, card->format, SDL_SWSURFACE);
-    ASSERT_NE(shown, nullptr);
-    int inTitle = 0, inLine = 0, outside = 0;
-    const int bpp = card->format->BytesPerPixel;
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++) {
-            const Uint8* a = (const Uint8*)card->pixels + y * card->pitch + x * bpp;
-            const Uint8* b = (const Uint8*)shown->pixels + y * shown->pitch + x * bpp;
-            if (memcmp(a, b, bpp) == 0)
-                continue;
-            bool panel = x >= 90 && x < 550;
-            if (panel && y >= 140 && y < 200)
-                inTitle++;
-            else if (panel && y >= 225 && y < 250)
-                inLine++;
-            else
-                outside++;
-        }
-    printf("pixels changed: %d in the title, %d in the line, %d elsewhere\n", inTitle, inLine, outside);
+    int inTitle = ChangedPixels(CARD_FOR_WORDS, {90, 140, 460, 60});
+    int all = ChangedPixels(CARD_FOR_WORDS, {0, 0, 640, 480});
+    int inLine = ChangedPixels(CARD_FOR_WORDS, {90, 225, 460, 25});
+    printf("pixels changed: %d in the title, %d in the line, %d in all\n", inTitle, inLine, all);
     EXPECT_GT(inTitle, 500);
     EXPECT_GT(inLine, 100);
-    EXPECT_EQ(outside, 0);
-    SDL_FreeSurface(shown);
-    SDL_FreeSurface(card);
+    EXPECT_EQ(all, inTitle + inLine) << "the words were drawn beyond the panel";
+}
+
+// The title names the pack chosen, with its line, under Press Enter; the
+// game's own levels leave the title picture as it is.
+TEST_F(LevelPacks, TheTitleNamesThePackChosen)
+{
+    WriteText("pack/pack.txt", "zarvell2-pack 1\nname A Test Pack\nauthor Someone\ntitle-line Six short hops\n"
+                               "level a.level\n");
+    ASSERT_TRUE(UseLevelPack("pack"));
+    Title();
+    int band = ChangedPixels("data/art/title.png", {0, 385, 640, 50});
+    int all = ChangedPixels("data/art/title.png", {0, 0, 640, 480});
+    printf("pixels changed with the pack: %d under Press Enter, %d in all\n", band, all);
+    EXPECT_GT(band, 500);
+    EXPECT_EQ(all, band);
+    PlayLevels(NULL, 0);
+    Title();
+    EXPECT_EQ(ChangedPixels("data/art/title.png", {0, 0, 640, 480}), 0) << "the game's own title changed";
 }
 
 // Each bad pack gives its error at its file and line, and nothing else is taken for a level.
