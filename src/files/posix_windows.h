@@ -105,6 +105,11 @@ unsigned zw_geteuid();
 void zw_malloc_trim(int pad);
 int zw_lstat(const char* path, struct zw_stat* st);
 
+// The C library's generator as glibc has it (its additive feedback one), so
+// that a demo's seed gives the same draws, and the same run, on both systems.
+int zw_rand(void);
+void zw_srand(unsigned seed);
+
 // Folders read by name: the entries' names in UTF-8.
 struct zw_Dir;
 zw_Dir* zw_opendir(const char* path);
@@ -140,6 +145,12 @@ int zw_unlinkat(zw_Dir* dir, const char* name, int flags);
 #define ttyname(f) zw_ttyname(f)
 #define geteuid() zw_geteuid()
 #define malloc_trim(p) zw_malloc_trim(p)
+#define rand zw_rand
+#define srand zw_srand
+namespace std {
+using ::zw_rand;
+using ::zw_srand;
+}
 #define DIR zw_Dir
 #define opendir(p) zw_opendir(p)
 #define readdir(d) zw_readdir(d)
