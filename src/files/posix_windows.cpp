@@ -39,6 +39,28 @@ bool zw_Narrow(const wchar_t* wide, char* out, int room)
         return -1;                             \
     }
 
+// The C library's errno for a Win32 error of opening or naming a file.
+static int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    default:
+        return EACCES;
+    }
+}
+
 int zw_open(const char* path, int flags, int mode)
 {
     WIDE(path, w);
@@ -47,7 +69,34 @@ int zw_open(const char* path, int flags, int mode)
         errno = EISDIR;
         return -1;
     }
-    return _wopen(w, flags | O_BINARY | O_NOINHERIT, mode == 0 ? _S_IREAD | _S_IWRITE : mode & 0600);
+    DWORD access = (flags & O_ACCMODE) == O_RDONLY ? GENERIC_READ
+                   : (flags & O_ACCMODE) == O_WRONLY ? GENERIC_WRITE
+                                                     : GENERIC_READ | GENERIC_WRITE;
+    DWORD how = OPEN_EXISTING;
+    if ((flags & O_CREAT) && (flags & O_EXCL))
+        how = CREATE_NEW;
+    else if ((flags & O_CREAT) && (flags & O_TRUNC))
+        how = CREATE_ALWAYS;
+    else if (flags & O_CREAT)
+        how = OPEN_ALWAYS;
+    else if (flags & O_TRUNC)
+        how = TRUNCATE_EXISTING;
+    // Shared every way, as a POSIX file is: a file the game reads may be
+    // renamed over or removed meanwhile (a save merges the old file into its
+    // new one while the old is open).
+    DWORD attributes = (flags & O_CREAT) && mode != 0 && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+    HANDLE h = CreateFileW(w, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, how, attributes, NULL);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+        return -1;
+    }
+    int fd = _open_osfhandle((intptr_t)h, (flags & (O_APPEND | O_RDONLY | O_WRONLY | O_RDWR)) | O_BINARY);
+    if (fd < 0) {
+        CloseHandle(h);
+        errno = EMFILE;
+        return -1;
+    }
+    return fd;
 }
 
 // A FILETIME (100 ns since 1601) as a time since 1970.
@@ -135,7 +184,7 @@ int zw_rename(const char* from, const char* to)
     // the old file on purpose, in one step.
     if (MoveFileExW(a, b, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+    errno = ErrnoOf(GetLastError());
     return -1;
 }
 
