@@ -128,9 +128,10 @@ until [ -f "$appdata/settings.conf" ] && grep -qxF "jump = space" "$appdata/sett
   sleep 0.2
 done
 echo "settings kept in %APPDATA%\\zarvell2\\settings.conf of the user José"
-for _ in $(seq 10); do
+# From jump, nine lines down: "Back to the title" (the list goes round).
+for _ in $(seq 9); do
   xdotool key Down
-  sleep 0.1
+  sleep 0.15
 done
 xdotool key Return
 # The title's top: the set-up's last line may still be fading below.
