@@ -431,39 +431,3 @@ int zw_unlinkat(zw_Dir* dir, const char* name, int)
     snprintf(path, sizeof path, "%s/%s", dir->path, name);
     return zw_unlink(path);
 }
-
-// glibc's random(): r[0] the seed, r[1..30] by 16807 * r[i-1] mod 2^31 - 1,
-// r[31..33] copies, then r[i] = r[i-31] + r[i-3] (mod 2^32); the first 310
-// are dropped, and each draw is r[i] >> 1. The last 34 are kept, in a ring.
-static unsigned randRing[34];
-static unsigned randAt = 0;   // i of the next r[i], mod 34
-static bool randSeeded = false;
-
-void zw_srand(unsigned seed)
-{
-    int word = (int)(seed == 0 ? 1 : seed);
-    randRing[0] = (unsigned)word;
-    for (int i = 1; i < 31; i++) {
-        int hi = word / 127773, lo = word % 127773;
-        word = 16807 * lo - 2836 * hi;
-        if (word < 0)
-            word += 2147483647;
-        randRing[i] = (unsigned)word;
-    }
-    for (int i = 31; i < 34; i++)
-        randRing[i] = randRing[i - 31];
-    randAt = 0;
-    randSeeded = true;
-    for (int i = 0; i < 310; i++)
-        zw_rand();
-}
-
-int zw_rand(void)
-{
-    if (!randSeeded)
-        zw_srand(1);
-    unsigned next = randRing[(randAt + 3) % 34] + randRing[(randAt + 31) % 34];
-    randRing[randAt] = next;
-    randAt = (randAt + 1) % 34;
-    return (int)(next >> 1);
-}

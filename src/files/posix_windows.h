@@ -31,6 +31,8 @@
 #include <ctime>
 #include <csignal>
 
+#include "files/glibcrand.h"
+
 // Flags Windows has no use for: a file opened is never inherited (O_NOINHERIT
 // is added to every open), nothing here is a FIFO, and links are not followed
 // because the game makes none.
@@ -105,11 +107,6 @@ unsigned zw_geteuid();
 void zw_malloc_trim(int pad);
 int zw_lstat(const char* path, struct zw_stat* st);
 
-// The C library's generator as glibc has it (its additive feedback one), so
-// that a demo's seed gives the same draws, and the same run, on both systems.
-int zw_rand(void);
-void zw_srand(unsigned seed);
-
 // Folders read by name: the entries' names in UTF-8.
 struct zw_Dir;
 zw_Dir* zw_opendir(const char* path);
@@ -145,11 +142,13 @@ int zw_unlinkat(zw_Dir* dir, const char* name, int flags);
 #define ttyname(f) zw_ttyname(f)
 #define geteuid() zw_geteuid()
 #define malloc_trim(p) zw_malloc_trim(p)
-#define rand zw_rand
-#define srand zw_srand
+// The C library's generator as glibc has it, so that a demo's seed gives
+// the same draws, and the same run, on both systems (files/glibcrand.h).
+#define rand GlibcRand
+#define srand GlibcSeed
 namespace std {
-using ::zw_rand;
-using ::zw_srand;
+using ::GlibcRand;
+using ::GlibcSeed;
 }
 #define DIR zw_Dir
 #define opendir(p) zw_opendir(p)

@@ -34,7 +34,9 @@ mkdir -p "$cache/sources"
 )
 
 # Reproducible output: no timestamps in the DLLs, no build folder in the debug strings.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
+# The libraries outlive many commits, so their date is fixed, not the commit's:
+# the linker writes it into SDL.dll.
+export SOURCE_DATE_EPOCH=1700000000
 work=$cache/work-$key
 rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
@@ -89,5 +91,6 @@ mkdir -p "$prefix/licences"
 cp "$work/zlib/LICENSE" "$prefix/licences/zlib.txt"
 cp "$work/libpng/LICENSE" "$prefix/licences/libpng.txt"
 cp "$work/sdl/COPYING" "$prefix/licences/SDL.txt"
+rm -rf "$work"
 touch "$prefix/.done"
 echo "$prefix"

@@ -1,4 +1,4 @@
-/* The one call of SDL_image the game makes, for its Windows build: a PNG read into an SDL 1.2 surface. */
+// The one call of SDL_image the game makes, for its Windows build: a PNG read into an SDL 1.2 surface.
 #ifndef ZARVELL2_WINDOWS_SDL_IMAGE_H
 #define ZARVELL2_WINDOWS_SDL_IMAGE_H
 

@@ -1,4 +1,4 @@
-/* The one call of SDL_image the game makes, for its Windows build: a PNG read into an SDL 1.2 surface, with libpng. */
+// The one call of SDL_image the game makes, for its Windows build: a PNG read into an SDL 1.2 surface, with libpng.
 #include "SDL_image.h"
 
 #include <png.h>
