@@ -55,7 +55,7 @@ if [ "${1:-}" = --windows ]; then
   start=$SECONDS
   ./setup.sh --windows
   echo "== the Windows zip: $((SECONDS - start)) s =="
-  cmake --build build -j"$cpus" --target zarvell2
+  cmake --build build -j"$cpus" --target zarvell2 zarvell2-check
   start=$SECONDS
   status=0
   (cd build && ctest --output-on-failure -L windows) || status=$?

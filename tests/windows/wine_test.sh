@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows zip as a player unpacks it, run under Wine in a virtual X display, against the Linux game's own answers.
-# Usage: wine_test.sh ZIP LINUX_ZARVELL2, run from the repository's root folder.
+# Usage: wine_test.sh ZIP LINUX_ZARVELL2 [LINUX_ZARVELL2_CHECK], run from the repository's root folder.
 # Skipped (status 77) when the zip was not built (tools/windows/build.sh) or Wine is missing.
 source "$(dirname "$0")/../e2e/lib.sh"
 zip=$(realpath -m "$1")
 linux=$(realpath "$2")
+linux_check=${3:+$(realpath "$3")}
 root=$PWD
 
 if [ ! -f "$zip" ]; then
@@ -106,6 +107,21 @@ for demo in cut.demo empty.demo text.demo missing.demo; do
 done
 same_as_linux 2 --levels "$bad/crlf-pack" --verify "$golden/first-steps-1.demo"
 same_as_linux 2 --levels "$bad/missing-level" --verify "$golden/first-steps-1.demo"
+
+# ---- The pack checker: the example pack, the same report as on Linux ----
+if [ -n "$linux_check" ]; then
+  wstatus=0
+  (cd "$place/$top" && timeout -k 5 300 wine ./zarvell2-check.exe examples/first-steps) >"$E2E_TMP/w.raw" 2>&1 || wstatus=$?
+  plain <"$E2E_TMP/w.raw" >"$E2E_TMP/w.out"
+  lstatus=0
+  ZARVELL2_DATA_DIR=$root "$linux_check" examples/first-steps >"$E2E_TMP/l.out" 2>&1 || lstatus=$?
+  [ "$wstatus" -eq 0 ] && [ "$lstatus" -eq 0 ] ||
+    fail "zarvell2-check ended $wstatus on Windows, $lstatus on Linux: $(cat "$E2E_TMP/w.out")"
+  diff "$E2E_TMP/l.out" "$E2E_TMP/w.out" >"$E2E_TMP/diff" ||
+    fail "zarvell2-check.exe reported other than Linux:
+$(cat "$E2E_TMP/diff")"
+  echo "zarvell2-check.exe checks the example pack as on Linux"
+fi
 
 # ---- The window: the title, the key set-up kept in AppData, play, Escape ----
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL timeout -k 5 300 wine "$game" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
