@@ -123,6 +123,19 @@ $(cat "$E2E_TMP/diff")"
   echo "zarvell2-check.exe checks the example pack as on Linux"
 fi
 
+# Waits for the title's top ($1 says when): below it, the title lists the
+# player's own keys once they are not the defaults.
+wait_for_title_top() {
+  local deadline=$((SECONDS + 90))
+  until shot "$E2E_TMP/back.png" && less_than "$(difference "$E2E_TMP/back.png" "$root/data/art/title.png" 640x110+0+0)" 0.02; do
+    [ $SECONDS -le $deadline ] || {
+      cp "$E2E_TMP/back.png" "${TMPDIR:-/tmp}/zarvell2-e2e-last-shot.png"
+      fail "the title never showed $1 (last shot kept in ${TMPDIR:-/tmp}/zarvell2-e2e-last-shot.png)"
+    }
+    sleep 0.2
+  done
+}
+
 # ---- The window: the title, the key set-up kept in AppData, play, Escape ----
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL timeout -k 5 300 wine "$game" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
 GAME_PID=$!
@@ -150,17 +163,26 @@ for _ in $(seq 9); do
   sleep 0.15
 done
 xdotool key Return
-# The title's top: the set-up's last line may still be fading below.
-deadline=$((SECONDS + 60))
-until shot "$E2E_TMP/back.png" && less_than "$(difference "$E2E_TMP/back.png" "$root/data/art/title.png" 640x110+0+0)" 0.02; do
-  [ $SECONDS -le $deadline ] || { cp "$E2E_TMP/back.png" "${TMPDIR:-/tmp}/zarvell2-e2e-last-shot.png"; fail "the title never came back after the key set-up (last shot kept in ${TMPDIR:-/tmp}/zarvell2-e2e-last-shot.png)"; }
-  sleep 0.2
-done
+wait_for_title_top "after the key set-up"
 hold_key Return 0.3
 wait_for_level_play 60
 echo "Enter on the title starts level one"
 quit_with_escape 1 30
 echo "Escape ended the game with status 1"
+
+# A run recorded under Wine (the title, level one begun, Escape) replays true on Linux.
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=NUL timeout -k 5 300 wine "$game" --record "$E2E_TMP/wine.demo" \
+  >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
+GAME_PID=$!
+wait_for_title_top "in a second game"
+hold_key Return 0.3
+wait_for_level_play 60
+hold_key Right 1
+quit_with_escape 1 30
+run_linux --verify "$E2E_TMP/wine.demo"
+[ "$lstatus" -eq 0 ] && grep -q "^Replay: true" "$E2E_TMP/l.out" ||
+  fail "the demo recorded under Wine did not verify on Linux (status $lstatus): $(cat "$E2E_TMP/l.out")"
+echo "the run recorded under Wine verifies on Linux: $(grep '^Run:' "$E2E_TMP/l.out")"
 
 (cd "$place/$top" && find . | sort) >"$E2E_TMP/unpacked-after"
 diff "$E2E_TMP/unpacked-before" "$E2E_TMP/unpacked-after" >"$E2E_TMP/diff" ||
