@@ -4,6 +4,8 @@
 #        ./setup.sh --web      also build the browser version in build-web/
 #        ./setup.sh --tests    also build the sanitizer build used by ./test.sh,
 #                              and install what the browser test needs
+#        ./setup.sh --windows  also build the Windows zip in build-windows/
+#                              (docs/windows.md), and install Wine to test it
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,8 +32,13 @@ packages=(
 # encoders of its music (Ogg Vorbis, and MP3 for browsers without Vorbis).
 web_packages=(emscripten libstb-dev vorbis-tools lame)
 # Its test: Debian's Chromium, driven from Node (puppeteer-core, from npm).
+# The Windows version (tools/windows/): Debian's mingw-w64 cross-compilers,
+# dpkg-dev to unpack Debian's source packages of the libraries, zip's reader
+# and Wine to run it (its test unpacks the zip as a player does).
+windows_packages=(mingw-w64 dpkg-dev unzip wine wine64)
 case "${1:-}" in
   --web) packages+=("${web_packages[@]}") ;;
+  --windows) packages+=("${windows_packages[@]}") ;;
   --tests)
     # clang: libFuzzer, for the fuzz test of the demo reader.
     # tiled: the map editor, for the test of the game's extension for it.
@@ -76,6 +83,21 @@ fi
 
 if [ "${1:-}" = "--web" ]; then
   web/build.sh
+fi
+
+if [ "${1:-}" = "--windows" ]; then
+  # The libraries' sources come from Debian's source packages: apt needs the
+  # deb-src lines beside the deb ones.
+  if ! apt-get source --print-uris -qq zlib >/dev/null 2>&1; then
+    if [ "$(id -u)" -eq 0 ] && [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed -i 's/^Types: deb$/Types: deb deb-src/' /etc/apt/sources.list.d/debian.sources
+      apt-get update -qq
+    else
+      echo "apt has no deb-src lines: add 'deb-src' beside each 'deb' in /etc/apt/sources.list(.d), then apt-get update"
+      exit 1
+    fi
+  fi
+  tools/windows/build.sh
 fi
 
 if [ "${1:-}" = "--tests" ]; then

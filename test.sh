@@ -21,13 +21,18 @@
 # ./test.sh --quick: the loop before each commit. The plain build brought up
 # to date, and its tests labelled "quick" (every program's cases but a few
 # slow ones, the command line, the title's soak): a minute or two.
+#
+# ./test.sh --windows: the Windows pass alone, apart from the others: the
+# zip built (./setup.sh --windows; the libraries once, kept by the hash of
+# their pins in build-windows/cache) and its test under Wine (label "windows",
+# which the passes above leave out).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 case "${1:-}" in
-  "" | --quick) ;;
+  "" | --quick | --windows) ;;
   *)
-    echo "usage: ./test.sh [--quick]" >&2
+    echo "usage: ./test.sh [--quick | --windows]" >&2
     exit 2
     ;;
 esac
@@ -45,6 +50,18 @@ if [ "${1:-}" = --quick ]; then
   cd build
   ZARVELL2_SDL_RUNTIME=sdl12-compat exec ctest --output-on-failure -j $((2 * cpus)) \
     --resource-spec-file quick-resources.json -L quick
+fi
+
+if [ "${1:-}" = --windows ]; then
+  start=$SECONDS
+  ./setup.sh --windows
+  echo "== the Windows zip: $((SECONDS - start)) s =="
+  cmake --build build -j"$cpus" --target zarvell2 zarvell2-check
+  start=$SECONDS
+  status=0
+  (cd build && ctest --output-on-failure -L windows) || status=$?
+  echo "== the Windows test under Wine: $((SECONDS - start)) s =="
+  exit $status
 fi
 
 ./setup.sh --tests
@@ -74,13 +91,13 @@ resources build-sanitize/resources.json $((2 * cpus))
 jobs=$((2 * cpus))
 
 part "tests on sdl12-compat" \
-  bash -c "cd build && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -C soak -LE package"
+  bash -c "cd build && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -C soak -LE 'package|windows'"
 
 classic=$(tests/runtime/classic_sdl.sh build/classic-sdl)
 pass_folder build build/classic-pass
 resources build/classic-pass/resources.json $((2 * cpus))
 part "tests on classic SDL 1.2.15" \
-  bash -c "cd build/classic-pass && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE 'soak|package|whole|web|fuzz'"
+  bash -c "cd build/classic-pass && LD_LIBRARY_PATH='$classic'\${LD_LIBRARY_PATH:+:\$LD_LIBRARY_PATH} ZARVELL2_SDL_RUNTIME=classic ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE 'soak|package|whole|web|fuzz|windows'"
 
 part "tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
   bash -c "cd build-sanitize && ZARVELL2_SDL_RUNTIME=sdl12-compat ctest --output-on-failure -j $jobs --resource-spec-file resources.json -LE no-sanitize"

@@ -16,7 +16,20 @@
 
 #include "desktop/display.h"
 
+#include <cstdlib>
+
 void (*zve_beforeWatchEnds)(void) = NULL;
+
+bool zve_DesktopPresent()
+{
+    const char* const named[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (const char* name : named) {
+        const char* value = getenv(name);
+        if (value != NULL && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
 
 #ifdef __EMSCRIPTEN__
 

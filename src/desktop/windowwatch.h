@@ -28,4 +28,8 @@ SDL_Surface* zve_SetVideoModeWatched(int width, int height, int bpp, Uint32 flag
 // under a window manager.
 bool zve_FillScreenUnmanaged(int x, int y, int w, int h);
 
+// True when the system names a desktop to show the game on: on X, DISPLAY or
+// WAYLAND_DISPLAY set; on Windows, always.
+bool zve_DesktopPresent();
+
 #endif

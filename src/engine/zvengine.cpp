@@ -76,12 +76,9 @@ static bool OnTextConsole(int fd)
 void zve_RefuseWithoutDisplay()
 {
 #ifndef __EMSCRIPTEN__
-    const char* const named[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    for (const char* name : named) {
-        const char* value = getenv(name);
-        if (value != NULL && value[0] != '\0')
-            return;
-    }
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    if (zve_DesktopPresent() || (driver != NULL && driver[0] != '\0'))
+        return;
     for (int fd = 0; fd <= 2; fd++)
         if (OnTextConsole(fd))
             return;

@@ -58,3 +58,8 @@ bool MakePrivateFolder(const char* folder, char* why, size_t room)
     }
     return true;
 }
+
+bool AbsolutePath(const char* path)
+{
+    return path[0] == '/';
+}

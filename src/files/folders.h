@@ -23,4 +23,9 @@ bool PlayerFolder(int kind, char* out, size_t room);
 // when it cannot be made so: nothing may then be kept in it.
 bool MakePrivateFolder(const char* folder, char* why, size_t room);
 
+// True when `path` names a file from the top of a filesystem, not from the
+// current folder: "/..." on Linux; "C:\...", "C:/...", "\\server\..." or
+// "\..." on Windows.
+bool AbsolutePath(const char* path);
+
 #endif

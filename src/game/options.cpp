@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/folders.h"
 #include "globals.h"
 
 #ifndef ZARVELL2_VERSION
@@ -89,7 +90,7 @@ bool PathFromHere(const char* given, char* out, size_t room)
         return false;
     int n;
     char here[PATH_ROOM];
-    if (given[0] == '/' || getcwd(here, sizeof here) == NULL)
+    if (AbsolutePath(given) || getcwd(here, sizeof here) == NULL)
         n = snprintf(out, room, "%s", given);
     else
         n = snprintf(out, room, "%s%s%s", here, strcmp(here, "/") == 0 ? "" : "/", given);

@@ -418,6 +418,11 @@ bool SaveSettingsFile(const char* path, const Settings& now, const Settings* bef
         } else if (!ok) {
             snprintf(why, sizeof why, "it cannot be read (%s)", strerror(errno));
         }
+        // The old file is read whole by now, and closed before the new one
+        // takes its name: Windows renames nothing over a file held open.
+        if (in >= 0)
+            close(in);
+        in = -1;
         ok = ok ? FinishWhole(w, why, sizeof why) : (AbandonWhole(w), false);
     }
     if (in >= 0)
