@@ -41,8 +41,8 @@
   function send(control, down) {
     var z = game();
     if (!z) return;
-    // The set-up asked for on the title: the page opens it (see index.html), or the game does.
-    if (down && control.dataset.action === 'setup' && window.zarvellPage && zarvellPage.openKeySetup()) return;
+    // The set-up or the bests asked for on the title: the page opens them (see index.html), or the game does.
+    if (down && control.dataset.action && window.zarvellPage && zarvellPage.openScreen(Number(control.dataset.key))) return;
     var key = down ? keyOf(control) : pressed.get(control);
     if (key === undefined) return;
     if (down) pressed.set(control, key);

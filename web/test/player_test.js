@@ -379,10 +379,11 @@ async function main() {
   const GROUPS = [
     ['touch', async () => {
       await noTouchCase(browser, url);
-      const {titleCase, layoutCase, setupCase, maskableCase, LAYOUTS} = require('./touch_test');
+      const {titleCase, layoutCase, setupCase, bestsCase, maskableCase, LAYOUTS} = require('./touch_test');
       await titleCase(browser, url);
       for (const viewport of LAYOUTS) await layoutCase(browser, url, viewport);
       await setupCase(browser, url);
+      await bestsCase(browser, url);
       await maskableCase(browser, url);
       for (const viewport of VIEWPORTS) await touchCase(browser, url, viewport);
     }],

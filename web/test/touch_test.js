@@ -1,10 +1,10 @@
-// The page on a touch screen, in Debian's Chromium with touch on phone viewports: the title's tap words, the buttons' names and places, the set-up by touch, the maskable icon.
+// The page on a touch screen, in Debian's Chromium with touch on phone viewports: the title's tap words, the buttons' names and places, the set-up and the bests by touch, the maskable icon.
 //
 // Run from player_test.js (the "touch" group).
 'use strict';
 
 const SETTINGS = '/home/player/.config/zarvell2/settings.conf';
-const MODE_TITLE = 2, MODE_KEYS = 4;
+const MODE_TITLE = 2, MODE_KEYS = 4, MODE_BESTS = 5;
 
 function t() {
   return require('./player_test');
@@ -191,6 +191,42 @@ async function setupCase(browser, url) {
   await context.close();
 }
 
+// The bests screen by touch: "bests" on the title opens it, with the buttons
+// of a screen of lines beside the picture, and "back" returns to the title.
+async function bestsCase(browser, url) {
+  const {check, open, until, started} = t();
+  const {page, context, problems} = await open(browser, url, LANDSCAPE);
+  await started(page);
+  await until(page, 'Module.zarvellFiles.loaded');
+  const cdp = await page.createCDPSession();
+  // Recording, the page starts the game again unrecorded for the bests, as for the set-up.
+  const bests = await centreOf(page, 'bests');
+  check(bests !== null, 'the title shows a "bests" button');
+  if (!bests) {
+    await context.close();
+    return;
+  }
+  await Promise.all([page.waitForNavigation(),
+                     cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...bests, id: 1}]})]);
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  check(await until(page, `window.Module && Module.HEAP32 && Module.HEAP32[Module._mode >> 2] === ${MODE_BESTS}`) &&
+        await until(page, 'document.getElementById("touch").dataset.screen === "menu"'),
+        '"bests" tapped on the title opens the bests screen');
+  const named = await showing(page);
+  check(['up', 'down', 'choose', 'back'].every(w => named.includes(w)) &&
+        !named.some(n => /^(start|pause|assist|walk|jump)/.test(n)),
+        `the bests screen's touch buttons: ${named.join(', ')}`);
+  const there = await layout(page);
+  check(misplaced(there).length === 0, 'the bests screen: no control over the picture' +
+        (misplaced(there).length ? ': ' + misplaced(there).join('; ') : ''));
+  await tap(page, cdp, 'down');
+  await tap(page, cdp, 'back');
+  check(await until(page, `Module.HEAP32[Module._mode >> 2] === ${MODE_TITLE}`),
+        '"back" on the bests screen returns to the title, the game still running');
+  check(problems.length === 0, 'the bests by touch: no errors' + (problems.length ? ': ' + problems.join('; ') : ''));
+  await context.close();
+}
+
 // The manifest's maskable icon: listed as such, served at the size it
 // declares, opaque to its edges (a launcher cuts its own shape out of it),
 // and among the files the service worker keeps, with its hash.
@@ -221,4 +257,4 @@ async function maskableCase(browser, url) {
   await context.close();
 }
 
-module.exports = {titleCase, layoutCase, setupCase, maskableCase, LAYOUTS};
+module.exports = {titleCase, layoutCase, setupCase, bestsCase, maskableCase, LAYOUTS};
