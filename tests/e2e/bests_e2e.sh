@@ -21,8 +21,11 @@ BLUE=3862B2
 # Where each row's band is, in the game's picture: the plain bests from y 104, the assisted from y 254, 28 apart.
 row_y() { echo $(( ($1 < 4 ? 104 : 254) + ($1 % 4) * 28 + 6 )); }
 
-# The game's picture alone, out of a screenshot of the display, into $1.
+# The game's picture alone, out of a screenshot of the display, into $1. Where
+# the picture is, is read again each time: the window manager may still move
+# the window after it first showed (seen with the slow sanitizer build).
 game_shot() {
+  locate_game_picture
   shot "$E2E_TMP/display.png"
   convert "$E2E_TMP/display.png" -crop "640x480+$gx+$gy" +repage "$1"
 }
@@ -59,7 +62,8 @@ wait_for_title() {
     game_shot "$E2E_TMP/title.png"
     d=$(difference "$E2E_TMP/title.png" data/art/title.png)
     less_than "$d" 0.02 && return 0
-    [ $SECONDS -le $deadline ] || fail "the title never showed (difference $d)"
+    [ $SECONDS -le $deadline ] || { cp "$E2E_TMP/display.png" /tmp/zarvell2-bests-title.png 2>/dev/null
+      fail "the title never showed (difference $d, the picture at $gx,$gy; the display in /tmp/zarvell2-bests-title.png)"; }
     sleep 0.1
   done
 }
@@ -75,15 +79,26 @@ wait_for_level_play_in() {
   done
 }
 
-# Sets gx, gy: where the game's picture is on the display, under the window manager's title.
+# Sets gx, gy to where the game's picture is on the display now, under the
+# window manager's title; leaves them as they were when no window of 640
+# is there at this moment.
+locate_game_picture() {
+  local x y
+  read -r x y < <(for id in $(xdotool search --name "Zarvell 2" 2>/dev/null); do xwininfo -id "$id" 2>/dev/null; done |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width: 640$/ { print x, y; exit }')
+  if [ -n "$x" ]; then
+    gx=$x gy=$y
+  fi
+}
+
+# Waits for the game's picture to be on the display, and sets gx, gy.
 find_game_picture() {
   wait_for_window
   local deadline=$((SECONDS + PATIENCE))
   gx=""
   until [ -n "$gx" ]; do
     [ $SECONDS -le $deadline ] || fail "no 640x480 window of the game"
-    read -r gx gy < <(for id in $(xdotool search --name "Zarvell 2"); do xwininfo -id "$id" 2>/dev/null; done |
-      awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width: 640$/ { print x, y; exit }')
+    locate_game_picture
     [ -n "$gx" ] || sleep 0.1
   done
 }
