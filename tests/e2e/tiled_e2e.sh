@@ -3,6 +3,11 @@
 # opened in it is checked with zarvell2-check and played in the game from Tiled's own key strokes.
 # Usage: tiled_e2e.sh <folder of zarvell2 and zarvell2-check>, run from the source folder.
 source "$(dirname "$0")/lib.sh"
+# The game and the checker are started by Tiled, not by start_game: in a
+# sanitizer build, what SDL itself keeps until exit is not theirs (see
+# lib.sh), and a leak report would turn the check's status 0 into 1.
+# Memory errors are still caught.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 build=$(realpath "$1")
 command -v tiled >/dev/null || fail "tiled is missing: ./setup.sh --tests installs it"
 
