@@ -89,19 +89,10 @@ void ClearScreen()
 
 void ResetGame()
 {
-    mode = MODE_TITLE;
-    level = 1;
-    falling = true;
-    jumping = false;
-    jumpingHeight = 0;
-    location = 0;
-    levelEnd = 0;
+    // The state the game's own start-up leaves, and what a test changes beside it.
+    ResetTitleState();
     startTime = 0;
-    pauseKeyDown = false;
-    enterKeyDown = false;
     zve_ForgetKeyPresses();
-    playMusic = false;
-    musicTicks = 0;
     nestedFrames = 0;
     restartLevel = RestartCurrentLevel;
     for (int i = 0; i < MAX_OBJECTS; i++) {
